@@ -1,0 +1,135 @@
+#include "core/helpers.h"
+
+#include <QCalendar>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <cmath>
+#include <stdexcept>
+
+namespace brelo::core {
+
+const QLocale &numberLocale()
+{
+    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    return locale;
+}
+
+QDateTime toSecond(const QDateTime &value)
+{
+    const QTime t = value.time();
+    return QDateTime(value.date(), QTime(t.hour(), t.minute(), t.second()));
+}
+
+QDateTime nowToSecond()
+{
+    return toSecond(QDateTime::currentDateTime());
+}
+
+std::optional<QString> dateTimeForJson(const std::optional<QDateTime> &value, bool asShortText)
+{
+    if (!value)
+        return std::nullopt;
+    const QDateTime copy = toSecond(*value);
+    if (asShortText)
+        return numberLocale().toString(copy, QStringLiteral("yyyy-MM-dd HH:mm"));
+    return numberLocale().toString(copy, QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(".000");
+}
+
+namespace {
+// ISO 8601: date, optional time after "T" or a blank, optional fraction and zone. The calendar
+// parts are kept as they stand (the zone is read but not applied).
+std::optional<QDateTime> parseIsoDateTime(const QString &upper)
+{
+    static const QRegularExpression re(QStringLiteral(
+        R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[T ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)?\s*(Z|[+-]\d\d(?::?\d\d)?)?$)"));
+    const auto m = re.match(upper.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int year = m.captured(1).toInt();
+    const int month = m.captured(2).toInt();
+    const int day = m.captured(3).toInt();
+    const int hour = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
+    const int minute = m.captured(5).isEmpty() ? 0 : m.captured(5).toInt();
+    const int second = m.captured(6).isEmpty() ? 0 : m.captured(6).toInt();
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time);
+}
+} // namespace
+
+std::optional<QDateTime> toDateTime(const std::optional<QDateTime> &value, bool allowNone)
+{
+    if (value && value->isValid())
+        return toSecond(*value);
+    return allowNone ? std::nullopt : std::optional<QDateTime>(nowToSecond());
+}
+
+std::optional<QDateTime> toDateTime(const Json &value, bool allowNone)
+{
+    try {
+        if (!value.is_null()) {
+            if (auto parsed = parseIsoDateTime(textForm(value).toUpper()))
+                return parsed;
+        }
+        return allowNone ? std::nullopt : std::optional<QDateTime>(nowToSecond());
+    } catch (...) {
+        return nowToSecond();
+    }
+}
+
+QString toJalaliText(const std::optional<QDateTime> &value, bool withTime)
+{
+    if (!value || !value->isValid())
+        return {};
+    static const QCalendar jalali(QCalendar::System::Jalali);
+    const QCalendar::YearMonthDay ymd = jalali.partsFromDate(value->date());
+    auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    QString text = QString::number(ymd.year) + QLatin1Char('/') + two(ymd.month) + QLatin1Char('/')
+        + two(ymd.day);
+    if (withTime)
+        text += QStringLiteral(" - ") + two(value->time().hour()) + QLatin1Char(':')
+            + two(value->time().minute());
+    return text;
+}
+
+QString formatThousands(qint64 value)
+{
+    return numberLocale().toString(value);
+}
+
+QString formatThousands(std::optional<double> value)
+{
+    const double v = value.value_or(0.0);
+    if (!std::isfinite(v))
+        return QStringLiteral("0");
+    // Round first so -0.4 reads "0", not "-0".
+    return formatThousands(qint64(std::llround(v)));
+}
+
+QByteArray encodeUtf8(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate()) {
+            if (i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate())
+                throw std::invalid_argument("malformed text: lone high surrogate");
+            ++i;
+        } else if (c.isLowSurrogate()) {
+            throw std::invalid_argument("malformed text: lone low surrogate");
+        }
+    }
+    return text.toUtf8();
+}
+
+std::optional<QByteArray> decodeBase64(const QString &text)
+{
+    const auto result = QByteArray::fromBase64Encoding(text.toLatin1(),
+                                                       QByteArray::AbortOnBase64DecodingErrors);
+    if (!result)
+        return std::nullopt;
+    return *result;
+}
+
+} // namespace brelo::core

@@ -1,0 +1,193 @@
+#include "core/applog.h"
+#include "core/helpers.h"
+#include "core/json.h"
+#include "core/objectid.h"
+#include "support/testenv.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brelo::core;
+
+class TestHelpers : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { brelo::test::initProcessAppFolder(); }
+
+    void objectIdFromJson_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected"); // "" for none
+        const QString id = QStringLiteral("66c9d8bbdd64788ffa000456");
+        QTest::newRow("lower case") << id << id;
+        QTest::newRow("upper case") << id.toUpper() << id;
+        QTest::newRow("constructor text") << QStringLiteral("ObjectId(\"%1\")").arg(id) << id;
+        QTest::newRow("quoted") << QStringLiteral("\"%1\"").arg(id) << id;
+        QTest::newRow("23 digits") << id.left(23) << QString();
+        QTest::newRow("25 digits") << id + QLatin1Char('0') << QString();
+        QTest::newRow("not hex") << QStringLiteral("zzc9d8bbdd64788ffa000456") << QString();
+    }
+    void objectIdFromJson()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const auto got = brelo::core::objectIdFromJson(Json(text.toStdString()));
+        QCOMPARE(got ? got->toHex() : QString(), expected);
+    }
+    void objectIdOfOtherTypes()
+    {
+        QVERIFY(!brelo::core::objectIdFromJson(Json(nullptr)));
+        QVERIFY_THROWS_EXCEPTION(Json::type_error, brelo::core::objectIdFromJson(Json(12)));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, requiredObjectIdFromJson(Json("abc")));
+    }
+    void generatedIds()
+    {
+        const ObjectId a = ObjectId::generate(0x5f000001);
+        const ObjectId b = ObjectId::generate(0x5f000001);
+        QVERIFY(a != b);
+        QCOMPARE(a.toHex().left(8), QStringLiteral("5f000001"));
+        QCOMPARE(a.toHex().size(), 24);
+        QCOMPARE(a.toHex(), a.toHex().toLower());
+        QCOMPARE(ObjectId::fromHex(a.toHex()), std::optional<ObjectId>(a));
+    }
+
+    void encodeKeepsOrderIdsAndReals()
+    {
+        Json j;
+        j["z"] = 1;
+        j["a"] = 19.0;
+        j["id"] = *ObjectId::fromHex(QStringLiteral("66C9D8BBDD64788FFA000456"));
+        j["when"] = *dateTimeForJson(QDateTime(QDate(2024, 3, 20), QTime(10, 5, 7, 250)));
+        QCOMPARE(safeJsonEncode(j),
+                 QStringLiteral(R"({"z":1,"a":19.0,"id":"66c9d8bbdd64788ffa000456","when":"2024-03-20 10:05:07.000"})"));
+        QCOMPARE(safeJsonEncode(Json(std::string("\xff\xfe"))), QString());
+    }
+    void textForms_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("text") << R"("abc")" << "abc";
+        QTest::newRow("integer") << "19" << "19";
+        QTest::newRow("whole real") << "19.0" << "19.0";
+        QTest::newRow("real") << "0.25" << "0.25";
+        QTest::newRow("bool") << "true" << "true";
+        QTest::newRow("null") << "null" << "null";
+        QTest::newRow("list") << R"([1, "a"])" << R"([1,"a"])";
+    }
+    void textForms()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, text);
+        QCOMPARE(textForm(*parseJson(json.toUtf8())), text);
+    }
+
+    void dates()
+    {
+        const QDateTime dt(QDate(2024, 3, 20), QTime(10, 5, 30, 250));
+        QCOMPARE(*dateTimeForJson(dt, true), QStringLiteral("2024-03-20 10:05"));
+        QVERIFY(!dateTimeForJson(std::nullopt));
+        QCOMPARE(toJalaliText(dt, true), QStringLiteral("1403/01/01 - 10:05"));
+        QCOMPARE(toJalaliText(QDateTime(QDate(2025, 3, 20), QTime())), QStringLiteral("1403/12/30"));
+        QCOMPARE(toJalaliText(std::nullopt), QString());
+    }
+    void toDateTime_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("expected"); // "" none, "now" the current second
+        QTest::newRow("space and fraction") << R"("2024-03-20 10:05:00.123")" << "2024-03-20T10:05:00";
+        QTest::newRow("T, minutes") << R"("2024-03-20T10:05")" << "2024-03-20T10:05:00";
+        QTest::newRow("lower-case t") << R"("2024-03-20t10:05:09")" << "2024-03-20T10:05:09";
+        QTest::newRow("date only") << R"("2024-03-20")" << "2024-03-20T00:00:00";
+        QTest::newRow("zone kept as wall clock") << R"("2024-03-20T10:05:00Z")" << "2024-03-20T10:05:00";
+        QTest::newRow("garbage") << R"("soon")" << "";
+        QTest::newRow("bad month") << R"("2024-13-01")" << "";
+        QTest::newRow("null") << "null" << "";
+    }
+    void toDateTime()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, expected);
+        const Json value = *parseJson(json.toUtf8());
+        const auto none = brelo::core::toDateTime(value, true);
+        QCOMPARE(none ? none->toString(Qt::ISODate) : QString(), expected);
+        if (expected.isEmpty()) {
+            const auto now = brelo::core::toDateTime(value, false);
+            QVERIFY(now && qAbs(now->secsTo(QDateTime::currentDateTime())) <= 2);
+            QCOMPARE(now->time().msec(), 0);
+        }
+    }
+    void thousands_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("groups") << 1234567.0 << "1,234,567";
+        QTest::newRow("negative") << -1234.0 << "-1,234";
+        QTest::newRow("small negative fraction") << -0.4 << "0";
+        QTest::newRow("half rounds away") << 2.5 << "3";
+        QTest::newRow("zero") << 0.0 << "0";
+    }
+    void thousands()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(formatThousands(std::optional<double>(value)), text);
+    }
+    void thousandsOfNone() { QCOMPARE(formatThousands(std::optional<double>()), QStringLiteral("0")); }
+    void utf8AndBase64()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, encodeUtf8(QString(QChar(0xD800))));
+        QCOMPARE(encodeUtf8(QStringLiteral("سلام")), QStringLiteral("سلام").toUtf8());
+        QCOMPARE(*decodeBase64(QStringLiteral("YWJj")), QByteArray("abc"));
+        QVERIFY(!decodeBase64(QStringLiteral("abc$")));
+    }
+
+    void logStamps_data()
+    {
+        QTest::addColumn<int>("micros");
+        QTest::addColumn<QString>("fraction");
+        QTest::newRow("4 ms") << 4000 << ".004";
+        QTest::newRow("4 ms 250 us") << 4250 << ".004250";
+        QTest::newRow("whole second") << 0 << ".000";
+    }
+    void logStamps()
+    {
+        QFETCH(int, micros);
+        QFETCH(QString, fraction);
+        using namespace std::chrono;
+        const system_clock::time_point when{seconds(1711015200) + microseconds(micros)}; // 2024-03-21 10:00 UTC
+        QCOMPARE(formatLogStamp(when), QStringLiteral("2024-03-21 10:00:00") + fraction);
+    }
+    void logWritesFiltersAndRotates()
+    {
+        QTemporaryDir dir;
+        AppLog log(AppFolder(dir.path()), 200);
+        log.write(QStringLiteral("first\nwith stack"));
+        log.write(QStringLiteral("x Failed to write log y"));
+        QFile f(log.path());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        f.close();
+        QVERIFY(text.startsWith(QLatin1Char('[')));
+        QVERIFY(text.endsWith(QStringLiteral("] first\nwith stack\n")));
+        QVERIFY(!text.contains(QStringLiteral("Failed")));
+        for (int i = 0; i < 10; ++i)
+            log.write(QStringLiteral("entry %1 padded to fill the file up").arg(i));
+        QVERIFY(QFile::exists(log.path() + QStringLiteral(".1")));
+        QVERIFY(QFileInfo(log.path()).size() <= 200);
+        QFile::remove(log.path());
+        log.write(QStringLiteral("again"));
+        QVERIFY(QFile::exists(log.path()));
+    }
+    void logIntoMissingFolderIsSilent()
+    {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(QStringLiteral("file")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        AppLog(AppFolder(blocker.fileName())).write(QStringLiteral("lost")); // parent is a file
+        AppLog(AppFolder()).write(QStringLiteral("lost too"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHelpers)
+#include "tst_helpers.moc"
