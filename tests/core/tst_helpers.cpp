@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
 using namespace brelo::core;
 
@@ -131,6 +132,25 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(formatThousands(std::optional<double>(value)), text);
+    }
+    // The fast formatters against Qt's own formatting, over the edges and a long run of values.
+    void fastFormattersAgreeWithQt()
+    {
+        const QLocale enUs(QLocale::English, QLocale::UnitedStates);
+        const qint64 edges[] = {0, 1, -1, 999, -999, 1000, -1000, 999999, 1000000, -1000000,
+                                std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
+        for (qint64 v : edges)
+            QCOMPARE(formatThousands(v), enUs.toString(v));
+        for (qint64 v = -5000000; v <= 5000000; v += 9973)
+            QCOMPARE(formatThousands(v), enUs.toString(v));
+
+        const QCalendar jalali(QCalendar::System::Jalali);
+        const QDate first(2000, 1, 1);
+        for (int day = 0; day < 20000; day += 7) {
+            const QDateTime dt(first.addDays(day), QTime(day % 24, day % 60));
+            QCOMPARE(toJalaliText(dt, false), dt.date().toString(u"yyyy/MM/dd", jalali));
+            QCOMPARE(toJalaliText(dt, true), dt.toString(u"yyyy/MM/dd - HH:mm", jalali));
+        }
     }
     void thousandsOfNone() { QCOMPARE(formatThousands(std::optional<double>()), QStringLiteral("0")); }
     void utf8AndBase64()
