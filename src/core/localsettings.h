@@ -108,6 +108,9 @@ struct PrinterGroupAssignment {
     friend bool operator==(const PrinterGroupAssignment &, const PrinterGroupAssignment &) = default;
 };
 
+// The same record under the name the kiosk and printing code use.
+using GroupPrintStation = PrinterGroupAssignment;
+
 struct LocalSettings {
     qint64 mode = 1;
     qint64 timeOfOut = 3;

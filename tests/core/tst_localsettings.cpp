@@ -310,6 +310,8 @@ private slots:
         QTest::newRow("host name") << "kiosk-server.local" << "1";
         QTest::newRow("single label") << "localhost" << "65535";
         QTest::newRow("IPv6") << "::1" << "36368";
+        QTest::newRow("IPv4 edges") << "127.0.0.255" << "0036366";
+        QTest::newRow("digits inside a host name") << "127-0-0-1.nip" << "80";
     }
     void applyServerAddressTakesTheServer()
     {
@@ -344,7 +346,8 @@ private slots:
         QTest::addColumn<QString>("port");
         const char *hosts[] = {"", "http://127.0.0.1", "127.0.0.1/admin", "user@127.0.0.1", "127.0.0.1:80",
                                " 127.0.0.1", "127.0.0.1 ", "-bad.example", "bad-.example", "a..b", ".local",
-                               "fe80::1%eth0", "::g", "[::1]", "host_name", "سرور"};
+                               "fe80::1%eth0", "::g", "[::1]", "host_name", "سرور", "127.0.0.256",
+                               "127.0.0", "127.0.0.1.1", "127.000.000.001", "2130706433", "kiosk.123"};
         for (const char *h : hosts)
             QTest::newRow(qPrintable(QString("host \"%1\"").arg(h))) << QString::fromUtf8(h) << "36366";
         QTest::newRow("host label of 64") << QString(64, 'a') << "36366";
@@ -437,6 +440,16 @@ private slots:
         LocalSettingsStore store{AppFolder(dir->path())};
         QCOMPARE(*store.toolbarSettings(), defaultToolbarSettings());
         QCOMPARE(logCount("Load Toolbar Settings Exception: "), 1);
+    }
+
+    void processWideStoreLivesInTheAppFolder()
+    {
+        LocalSettings &first = localSettings();
+        QCOMPARE(&localSettings(), &first); // loaded once, never reloaded
+        first.timeOfOut = 8;
+        QVERIFY(saveLocalSettings());
+        QVERIFY(readFile(appDataFilePath(localSettingsFileName)).contains(R"("timeOfOut":8,)"));
+        QCOMPARE(toolbarSettingsOfLocalSettings().get(), toolbarSettingsOfLocalSettings().get());
     }
 
     void groupCheckEdits()
