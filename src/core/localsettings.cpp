@@ -221,7 +221,8 @@ LocalSettings readLocalSettings(const Json &map)
     s.timeOfOut = optionalInteger(map, "timeOfOut").value_or(3);
     s.numberOfColumns = optionalInteger(map, "numberOfColumns").value_or(3);
     s.firstLogin = optionalBool(map, "firstLogin").value_or(true);
-    s.toolBarSettings = optionalText(map, "toolBarSettings").value_or(toolbarSettingsText(defaultToolbarSettings()));
+    static const QString defaultToolbarText = toolbarSettingsText(defaultToolbarSettings());
+    s.toolBarSettings = optionalText(map, "toolBarSettings").value_or(defaultToolbarText);
     s.serverIp = optionalText(map, "serverIp").value_or(QStringLiteral("127.0.0.1"));
     s.serverPort = optionalText(map, "serverPort").value_or(firstApiPort);
     s.successfulServers = hostEntriesFromJson(member(map, "successfulServers"));

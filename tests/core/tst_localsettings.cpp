@@ -168,6 +168,7 @@ private slots:
         unreadable("empty file", "");
         unreadable("truncated", fullFile.left(fullFile.size() / 2));
         unreadable("cut before the last brace", fullFile.chopped(1));
+        unreadable("not UTF-8", "{\"serverIp\":\"127.0.0.9\",\"selectedDbName\":\"\xff\xfe\"}");
         unreadable("a JSON array", R"([{"mode":1}])");
         unreadable("a JSON text", R"("mode")");
         unreadable("JSON null", "null");
