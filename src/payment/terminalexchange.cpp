@@ -13,6 +13,8 @@ TerminalExchange::TerminalExchange(QString host, qint64 port, ExchangeTimeouts t
     : QObject(parent), host_(std::move(host)), port_(port), timeouts_(timeouts)
 {
     timer_.setSingleShot(true);
+    // A coarse timer may fire 5 % early: 6 s off a 120 s time-out.
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] {
         if (!connected_) {
             settle(ExchangeResult::NotConnected, QStringLiteral("Connecting to the terminal timed out."));
