@@ -82,6 +82,39 @@ private slots:
         QCOMPARE(textForm(*parseJson(json.toUtf8())), text);
     }
 
+    void refusesDeepNesting_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("accepted");
+        const auto nested = [](int depth, char open, char close) {
+            return QByteArray(depth, open) + QByteArray(depth, close);
+        };
+        QTest::newRow("lists at the limit") << nested(maxJsonDepth, '[', ']') << true;
+        QTest::newRow("lists one deeper") << nested(maxJsonDepth + 1, '[', ']') << false;
+        QTest::newRow("a million lists") << nested(1000000, '[', ']') << false;
+        QByteArray maps;
+        for (int i = 0; i < maxJsonDepth + 1; ++i)
+            maps += "{\"a\":";
+        maps += "1" + QByteArray(maxJsonDepth + 1, '}');
+        QTest::newRow("maps one deeper") << maps << false;
+        QTest::newRow("brackets inside a text") << "[\"" + QByteArray(5000, '[') + "\\\"\"]" << true;
+    }
+    void refusesDeepNesting()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, accepted);
+        QString error;
+        const auto parsed = parseJson(json, &error);
+        QCOMPARE(bool(parsed), accepted);
+        if (parsed) {
+            // The value copies and writes without running out of stack.
+            const Json copy = *parsed;
+            QCOMPARE(safeJsonEncodeBytes(copy), json);
+        } else {
+            QVERIFY(error.contains(QStringLiteral("deeper")));
+        }
+    }
+
     void dates()
     {
         const QDateTime dt(QDate(2024, 3, 20), QTime(10, 5, 30, 250));
