@@ -127,6 +127,41 @@ QString quoted(const QString &text) { return safeJsonEncode(Json(text)); }
 
 // ---- toolbar record
 
+namespace {
+using ToolbarField = ToolbarSettingsModelFields;
+size_t shortcutSlot(ToolbarField field)
+{
+    return size_t(int(field) - int(ToolbarField::shNewObject));
+}
+} // namespace
+
+QString &ToolbarSettings::shortcut(ToolbarSettingsModelFields field) { return shortcuts.at(shortcutSlot(field)); }
+const QString &ToolbarSettings::shortcut(ToolbarSettingsModelFields field) const
+{
+    return shortcuts.at(shortcutSlot(field));
+}
+
+const std::array<ToolbarSettingsModelFields, toolbarShortcutCount> &toolbarShortcutFields()
+{
+    static const auto fields = [] {
+        std::array<ToolbarField, toolbarShortcutCount> f{};
+        for (int i = 0; i < toolbarShortcutCount; ++i)
+            f[size_t(i)] = ToolbarField(int(ToolbarField::shNewObject) + i);
+        return f;
+    }();
+    return fields;
+}
+
+const char *toolbarFieldKey(ToolbarSettingsModelFields field)
+{
+    static const char *const keys[] = {
+        "size",     "lableSize", "isCompact", "shNewObject", "shEdit",   "shDelete",       "shSave",
+        "shSaveAndPrint", "shClose", "shCancel", "shPrint", "shRefresh", "shFinalize",     "shSearch",
+        "shFormSettings", "shSidePanel", "shViewMode", "shFullscreen", "shToolbarSettings"};
+    static_assert(std::size(keys) == 3 + toolbarShortcutCount);
+    return keys[int(field)];
+}
+
 ToolbarSettings defaultToolbarSettings() { return {}; }
 
 ToolbarSettings toolbarSettingsFromJson(const Json &map)
@@ -135,9 +170,8 @@ ToolbarSettings toolbarSettingsFromJson(const Json &map)
     t.size = optionalReal(map, "size").value_or(19.0);
     t.lableSize = optionalReal(map, "lableSize").value_or(11.0);
     t.isCompact = optionalBool(map, "isCompact").value_or(true);
-#define BRELO_X(name) t.name = optionalText(map, #name).value_or(QString());
-    BRELO_TOOLBAR_SHORTCUTS(BRELO_X)
-#undef BRELO_X
+    for (ToolbarField f : toolbarShortcutFields())
+        t.shortcut(f) = optionalText(map, toolbarFieldKey(f)).value_or(QString());
     return t;
 }
 
@@ -147,9 +181,8 @@ Json toolbarSettingsToJson(const ToolbarSettings &t)
     j["size"] = t.size;
     j["lableSize"] = t.lableSize;
     j["isCompact"] = t.isCompact;
-#define BRELO_X(name) j[#name] = t.name;
-    BRELO_TOOLBAR_SHORTCUTS(BRELO_X)
-#undef BRELO_X
+    for (ToolbarField f : toolbarShortcutFields())
+        j[toolbarFieldKey(f)] = t.shortcut(f);
     return j;
 }
 

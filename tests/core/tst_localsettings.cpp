@@ -415,7 +415,8 @@ private slots:
         QCOMPARE(t.size, 19.0);
         QCOMPARE(t.lableSize, 11.0);
         QVERIFY(t.isCompact); // absent means compact; the defaults record is not
-        QCOMPARE(t.shToolbarSettings, "");
+        QCOMPARE(t.shortcut(ToolbarSettingsModelFields::shToolbarSettings), "");
+        QCOMPARE(t.shortcuts, defaultToolbarSettings().shortcuts);
         QVERIFY(!defaultToolbarSettings().isCompact);
     }
 
@@ -425,7 +426,7 @@ private slots:
         auto first = store.toolbarSettings();
         QCOMPARE(store.toolbarSettings().get(), first.get());
         ToolbarSettings changed = *first;
-        changed.shSave = "Ctrl+S";
+        changed.shortcut(ToolbarSettingsModelFields::shSave) = "Ctrl+S";
         changed.size = 20.0;
         QVERIFY(store.storeToolbarSettings(changed));
         auto second = store.toolbarSettings();
