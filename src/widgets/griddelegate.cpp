@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "core/theme.h"
 #include "widgets/gridfilter.h"
+#include "widgets/inputformat.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -228,7 +229,7 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     const QPersistentModelIndex where(index);
     connect(edit, &QLineEdit::textEdited, edit, [this, edit, where, price](const QString &typed) {
         // Typed Persian digits count as ASCII ones; price texts carry thousands separators.
-        const QString t = gridNormalizeDigits(typed);
+        const QString t = normalizePersianDigits(typed);
         bool ok = false;
         double value = (price ? QString(t).remove(QLatin1Char(',')) : t).trimmed().toDouble(&ok);
         if (!ok)
