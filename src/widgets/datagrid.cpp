@@ -90,7 +90,7 @@ DataGrid::DataGrid(GridOptions options, QWidget *parent, const DataGridColumnCon
             engine_->doubleTap(index.row());
     });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
-        header_->rebuild();
+        header_->refresh();
         openEditors();
         scheduleMeasure();
     });
@@ -119,7 +119,7 @@ void DataGrid::setHeaderOptions(bool showFilterRow, bool showTotalsRow)
         return;
     showFilterRow_ = showFilterRow;
     showTotalsRow_ = showTotalsRow;
-    header_->rebuild();
+    header_->refresh();
     measureNow();
 }
 

@@ -3,10 +3,10 @@
 #include "core/helpers.h"
 #include "core/theme.h"
 #include "widgets/gridfilter.h"
+#include "widgets/textbox.h"
 #include "widgets/inputformat.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPersistentModelIndex>
@@ -219,41 +219,33 @@ void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const 
 
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setMaxLength(33);
-    edit->setFont(font_);
-    edit->setLayoutDirection(Qt::LeftToRight);
-    edit->setAlignment(Qt::AlignCenter);
-    edit->setFixedWidth(editorWidth);
     const bool price = model_.engine().effectiveColumns().at(index.column()).type == QLatin1String("tbp");
+    TextBoxOptions options;
+    options.isPrice = price;
+    options.isDecimal = !price;
+    options.maxLength = 33;
+    options.maxLines = 1;
+    options.initialText = model_.cell(index).text;
     const QPersistentModelIndex where(index);
-    connect(edit, &QLineEdit::textEdited, edit, [this, edit, where, price](const QString &typed) {
-        // Typed Persian digits count as ASCII ones; price texts carry thousands separators.
-        const QString t = normalizePersianDigits(typed);
-        bool ok = false;
-        double value = (price ? QString(t).remove(QLatin1Char(',')) : t).trimmed().toDouble(&ok);
-        if (!ok)
-            value = 0;
-        if (price && ok) {
-            const QString grouped = core::formatThousands(std::optional<double>(value));
-            if (grouped != typed && !t.endsWith(QLatin1Char('.')))
-                edit->setText(grouped);
-        } else if (t != typed) {
-            edit->setText(t);
-        }
+    // Each change selects the row and writes the committed number into it.
+    options.onValueChanged = [this, where](const QVariant &value) {
         if (where.isValid())
             model_.setData(where, value, Qt::EditRole);
-    });
-    return edit;
+    };
+    auto *box = new TextBox(std::move(options), parent);
+    box->setFixedWidth(editorWidth);
+    return box;
 }
 
 void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-    auto *edit = qobject_cast<QLineEdit *>(editor);
+    auto *box = qobject_cast<TextBox *>(editor);
     // The row redraws after each keystroke; the text being typed stays as it is.
-    if (!edit || edit->hasFocus())
+    if (!box || box->isFocused())
         return;
-    edit->setText(model_.cell(index).text);
+    const QString text = model_.cell(index).text;
+    if (box->text() != text)
+        box->setText(text);
 }
 
 void GridDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const
@@ -263,7 +255,7 @@ void GridDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelInd
 
 void GridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    QRect r(0, 0, editorWidth, std::min(option.rect.height() - 8, 40));
+    QRect r(0, 0, editorWidth, std::min(option.rect.height(), editor->sizeHint().height()));
     r.moveCenter(option.rect.center());
     editor->setGeometry(r);
 }

@@ -223,16 +223,34 @@ QLineEdit *GridHeaderStrip::totalsField(const QString &key) const
     return it != totals_.end() && it->cell ? it->cell->findChild<QLineEdit *>(QStringLiteral("totalValue")) : nullptr;
 }
 
+void GridHeaderStrip::refresh()
+{
+    if (builtKeys_ != grid_.engine_->effectiveColumns().keys() || builtFilterRow_ != grid_.showFilterRow_
+        || builtTotalsRow_ != grid_.showTotalsRow_)
+        rebuild();
+    else
+        relayout();
+}
+
 void GridHeaderStrip::rebuild()
 {
+    auto drop = [](QWidget *w) {
+        if (w) {
+            w->hide();
+            w->deleteLater();
+        }
+    };
     for (auto &f : filters_)
-        delete f.data();
+        drop(f.data());
     filters_.clear();
     for (auto &t : totals_)
-        delete t.cell.data();
-    delete checkAll_.data();
+        drop(t.cell.data());
+    drop(checkAll_.data());
     GridEngine &engine = *grid_.engine_;
     const auto &cols = engine.effectiveColumns();
+    builtKeys_ = cols.keys();
+    builtFilterRow_ = grid_.showFilterRow_;
+    builtTotalsRow_ = grid_.showTotalsRow_;
     for (int i = 0; i < cols.size(); ++i) {
         const QString key = cols.keyAt(i);
         const GridColumn &c = cols.at(i);
@@ -272,6 +290,10 @@ void GridHeaderStrip::relayout()
             f->setGeometry(r);
         }
         if (key == checkKey && checkAll_) {
+            if (auto *box = qobject_cast<QCheckBox *>(checkAll_.data()); box && box->isChecked() != grid_.engine_->checkAll()) {
+                const QSignalBlocker quiet(box);
+                box->setChecked(grid_.engine_->checkAll());
+            }
             QRect r(0, 0, checkAll_->sizeHint().width(), checkAll_->sizeHint().height());
             r.moveCenter(cell.center());
             checkAll_->setGeometry(r);

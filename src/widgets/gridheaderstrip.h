@@ -21,6 +21,8 @@ public:
 
     // New inputs for the present columns and switches.
     void rebuild();
+    // Rebuilds only when the columns or the switches changed: an input keeps living while it is typed in.
+    void refresh();
     // Places the inputs over the present column widths.
     void relayout();
     // The cell rectangle of a column, in this widget (mirrored under right to left).
@@ -52,6 +54,9 @@ private:
     QHash<QString, QPointer<QWidget>> filters_;
     QHash<QString, Total> totals_;
     QPointer<QWidget> checkAll_;
+    QStringList builtKeys_;
+    bool builtFilterRow_ = false;
+    bool builtTotalsRow_ = false;
 };
 
 } // namespace brelo::widgets
