@@ -1,0 +1,504 @@
+#include "widgets/dialogs.h"
+#include "core/applog.h"
+#include "core/language.h"
+#include "core/theme.h"
+#include "widgets/overlayhost.h"
+#include "widgets/widgetstyle.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <qcorosignal.h>
+
+namespace brelo::widgets {
+
+using core::pick;
+
+QPointF clampDialogOffset(QPointF offset, QSizeF screenSize, bool measured)
+{
+    if (!measured)
+        return offset;
+    const qreal hw = screenSize.width() / 2, hh = screenSize.height() / 2;
+    return {std::min(std::max(offset.x(), -hw), hw), std::min(std::max(offset.y(), -hh), hh)};
+}
+
+namespace {
+
+// The full-window layer behind a dialog: dim or transparent, and it swallows every pointer event
+// so nothing behind the dialog can be touched.
+class DialogBarrier : public QWidget {
+public:
+    DialogBarrier(QWidget *window, bool dim, bool dismissible)
+        : QWidget(window), dim_(dim), dismissible_(dismissible)
+    {
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+    DialogHandle *handle = nullptr;
+    DialogPanel *panel = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!dim_)
+            return;
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, 0x8A));
+    }
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        if (dismissible_ && handle && panel && !panel->geometry().contains(event->position().toPoint()))
+            handle->close();
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override { event->accept(); }
+    void wheelEvent(QWheelEvent *event) override { event->accept(); }
+    void resizeEvent(QResizeEvent *) override
+    {
+        if (panel)
+            panel->place();
+    }
+
+private:
+    bool dim_;
+    bool dismissible_;
+};
+
+// Error (a red disc with a cross) and warning (a yellow triangle with a bar) glyphs, 33 across.
+class DialogIcon : public QWidget {
+public:
+    DialogIcon(bool error, QWidget *parent) : QWidget(parent), error_(error)
+    {
+        setFixedSize(33, 33);
+        setObjectName(error ? QStringLiteral("errorIcon") : QStringLiteral("warningIcon"));
+    }
+    bool error() const { return error_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+        QPen pen;
+        pen.setWidthF(2.6);
+        pen.setCapStyle(Qt::RoundCap);
+        if (error_) {
+            const QColor red(232, 17, 35);
+            pen.setColor(red);
+            p.setPen(pen);
+            p.drawEllipse(r);
+            const QRectF x = r.adjusted(9, 9, -9, -9);
+            p.drawLine(x.topLeft(), x.bottomRight());
+            p.drawLine(x.topRight(), x.bottomLeft());
+        } else {
+            const QColor yellow(255, 235, 59);
+            pen.setColor(yellow);
+            pen.setJoinStyle(Qt::RoundJoin);
+            p.setPen(pen);
+            QPainterPath tri;
+            tri.moveTo(r.center().x(), r.top() + 1);
+            tri.lineTo(r.right(), r.bottom() - 2);
+            tri.lineTo(r.left(), r.bottom() - 2);
+            tri.closeSubpath();
+            p.drawPath(tri);
+            p.drawLine(QPointF(r.center().x(), r.top() + 11), QPointF(r.center().x(), r.bottom() - 11));
+            p.drawPoint(QPointF(r.center().x(), r.bottom() - 6.5));
+        }
+    }
+
+private:
+    bool error_;
+};
+
+} // namespace
+
+DialogHandle::DialogHandle(QWidget *layer, DialogPanel *panel)
+    : QObject(layer), layer_(layer), panel_(panel), previousFocus_(QApplication::focusWidget()),
+      openGuard_(std::make_unique<DialogOpenGuard>())
+{
+}
+
+DialogHandle::~DialogHandle()
+{
+    // The window went away with the dialog still up: it still counts as closed.
+    if (!closed_) {
+        closed_ = true;
+        openGuard_.reset();
+        emit finished(result_);
+    }
+}
+
+void DialogHandle::close(const QVariant &result)
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    result_ = result;
+    OverlayHost *host = OverlayHost::of(layer_);
+    if (host)
+        host->removeDialog(this);
+    if (layer_) {
+        layer_->hide();
+        layer_->deleteLater();
+    }
+    openGuard_.reset();
+    if (host && host->topDialog())
+        host->topDialog()->focusContent();
+    else if (previousFocus_)
+        previousFocus_->setFocus(Qt::OtherFocusReason);
+    QPointer<DialogHandle> self(this);
+    emit finished(result_);
+}
+
+void DialogHandle::focusContent()
+{
+    if (!panel_)
+        return;
+    if (panel_->defaultButton() && panel_->defaultButton()->focusPolicy() != Qt::NoFocus) {
+        panel_->defaultButton()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QWidget *w = panel_->content() ? panel_->content()->focusWidget() : nullptr;
+    if (w && w != panel_->content()) {
+        w->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The first focusable widget of the content, else the panel itself.
+    for (QWidget *child : panel_->findChildren<QWidget *>()) {
+        if (child->isVisibleTo(panel_) && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus)) {
+            child->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    panel_->setFocus(Qt::OtherFocusReason);
+}
+
+DialogPanel::DialogPanel(QWidget *content, const AppDialogOptions &options, QWidget *parent)
+    : QWidget(parent), content_(content), options_(options),
+      colour_(options.boxColor.value_or(core::openNavigationBackgroundColor()))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setLayoutDirection(uiDirection());
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(options.padding, options.padding, options.padding, options.padding);
+    layout->addWidget(content);
+}
+
+void DialogPanel::place()
+{
+    QWidget *barrier = parentWidget();
+    if (!barrier)
+        return;
+    const QSize screen = barrier->size();
+    const int maxW = std::min(options_.maxWidth, screen.width());
+    const int minW = std::min(options_.minWidth, maxW);
+    const QSize hint = sizeHint();
+    const int w = std::clamp(hint.width(), minW, maxW);
+    int h = hasHeightForWidth() ? heightForWidth(w) : hint.height();
+    if (h < 0)
+        h = hint.height();
+    const int maxH = std::min(options_.maxHeight, screen.height());
+    h = std::clamp(h, std::min(options_.minHeight, maxH), maxH);
+    const QPointF centre(screen.width() / 2.0 + offset_.x(), screen.height() / 2.0 + offset_.y());
+    setGeometry(QRect(qRound(centre.x() - w / 2.0), qRound(centre.y() - h / 2.0), w, h));
+}
+
+void DialogPanel::dragBy(QPointF delta)
+{
+    if (options_.fixed)
+        return;
+    const QSizeF screen = parentWidget() ? QSizeF(parentWidget()->size()) : QSizeF();
+    offset_ = clampDialogOffset(offset_ + delta, screen, measured_);
+    place();
+}
+
+bool DialogPanel::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        // Measured after the first frame; the offset is clamped again from then on.
+        QTimer::singleShot(0, this, [this] {
+            measured_ = true;
+            offset_ = clampDialogOffset(offset_, parentWidget() ? QSizeF(parentWidget()->size()) : QSizeF(),
+                                        true);
+            place();
+        });
+        break;
+    case QEvent::LayoutRequest:
+        place();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void DialogPanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour_);
+    p.drawRoundedRect(QRectF(rect()), options_.cornerRadius, options_.cornerRadius);
+}
+
+void DialogPanel::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!options_.fixed && event->button() == Qt::LeftButton) {
+        dragging_ = true;
+        lastPos_ = event->globalPosition();
+    }
+}
+
+void DialogPanel::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!dragging_)
+        return;
+    const QPointF pos = event->globalPosition();
+    dragBy(pos - lastPos_);
+    lastPos_ = pos;
+}
+
+void DialogPanel::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    dragging_ = false;
+}
+
+void DialogPanel::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && defaultButton_
+        && defaultButton_->isEnabled()) {
+        defaultButton_->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && onEscape_) {
+        onEscape_();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+DialogHandle *presentDialog(QWidget *context, QWidget *content, const AppDialogOptions &options)
+{
+    OverlayHost *host = OverlayHost::ensure(context);
+    if (!host) {
+        delete content;
+        return nullptr;
+    }
+    auto *barrier = new DialogBarrier(host->window(), options.dimBarrier, options.barrierDismissible);
+    auto *panel = new DialogPanel(content, options, barrier);
+    auto *handle = new DialogHandle(barrier, panel);
+    barrier->handle = handle;
+    barrier->panel = panel;
+    host->pushDialog(handle, barrier);
+    panel->place();
+    panel->show();
+    handle->focusContent();
+    return handle;
+}
+
+DialogHandle *showAppDialog(QWidget *context, QWidget *content, const AppDialogOptions &options)
+{
+    return presentDialog(context, content, options);
+}
+
+namespace {
+
+AppDialogOptions contentDialogOptions()
+{
+    AppDialogOptions o;
+    o.minWidth = 280;
+    o.maxWidth = 499;
+    o.padding = 24;
+    o.fixed = true;
+    o.boxColor = core::backgroundColor();
+    o.cornerRadius = 8;
+    return o;
+}
+
+} // namespace
+
+DialogHandle *showMessageDialog(QWidget *context, const QString &title, const QString &text,
+                                bool showErrorIcon, bool showWarningIcon,
+                                const std::optional<QString> &closeLabel)
+{
+    if (!context)
+        return nullptr;
+    if (showErrorIcon && showWarningIcon)
+        showWarningIcon = false;
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("messageDialog"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(16);
+    if (showErrorIcon)
+        titleRow->addWidget(new DialogIcon(true, content));
+    if (showWarningIcon)
+        titleRow->addWidget(new DialogIcon(false, content));
+    auto *titleLabel = plainLabel(title, core::largeHintTextStyle(), content);
+    titleLabel->setObjectName(QStringLiteral("title"));
+    titleRow->addWidget(titleLabel, 1);
+    column->addLayout(titleRow);
+    auto *textLabel = plainLabel(text, core::primaryTextStyle(), content);
+    textLabel->setObjectName(QStringLiteral("text"));
+    textLabel->setTextInteractionFlags(Qt::NoTextInteraction);
+    column->addWidget(textLabel);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    auto *close = textButton(closeLabel.value_or(pick(QStringLiteral("بستن"), QStringLiteral("Close"))),
+                             core::primaryTextStyle(), content);
+    close->setObjectName(QStringLiteral("closeButton"));
+    actions->addWidget(close);
+    column->addLayout(actions);
+
+    DialogHandle *handle = presentDialog(context, content, contentDialogOptions());
+    QObject::connect(close, &QAbstractButton::clicked, handle, [close] { closeIfPossible(close); });
+    handle->panel()->setDefaultButton(close);
+    handle->panel()->setEscapeHandler([handle] { handle->close(); });
+    handle->focusContent();
+    return handle;
+}
+
+DialogHandle *showYesNoCancelDialog(QWidget *context, const QString &title, const QString &question,
+                                    bool showCancel)
+{
+    if (!context)
+        return nullptr;
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("yesNoCancelDialog"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto *titleLabel = plainLabel(title, core::largeHintTextStyle(), content);
+    titleLabel->setObjectName(QStringLiteral("title"));
+    column->addWidget(titleLabel);
+    auto *questionLabel = plainLabel(question, core::primaryTextStyle(), content);
+    questionLabel->setObjectName(QStringLiteral("text"));
+    column->addWidget(questionLabel);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    auto makeButton = [&](const QString &fa, const QString &en, const char *name) {
+        auto *b = textButton(pick(fa, en), core::hintTextStyle(), content);
+        b->setObjectName(QLatin1String(name));
+        actions->addWidget(b);
+        return b;
+    };
+    auto *yes = makeButton(QStringLiteral("بله"), QStringLiteral("Yes"), "yesButton");
+    auto *no = makeButton(QStringLiteral("خیر"), QStringLiteral("No"), "noButton");
+    QAbstractButton *cancel = showCancel
+        ? makeButton(QStringLiteral("انصراف"), QStringLiteral("Cancel"), "cancelButton")
+        : nullptr;
+    column->addLayout(actions);
+
+    AppDialogOptions options = contentDialogOptions();
+    options.maxHeight = 699;
+    DialogHandle *handle = presentDialog(context, content, options);
+    // Any close that is not a button press answers false.
+    QObject::connect(yes, &QAbstractButton::clicked, handle, [yes] { closeIfPossible(yes, true); });
+    QObject::connect(no, &QAbstractButton::clicked, handle, [no] { closeIfPossible(no, false); });
+    if (cancel)
+        QObject::connect(cancel, &QAbstractButton::clicked, handle,
+                         [cancel] { closeIfPossible(cancel, QVariant()); });
+    handle->setDefaultResult(false);
+    handle->panel()->setDefaultButton(yes);
+    handle->panel()->setEscapeHandler([handle] { handle->close(false); });
+    handle->focusContent();
+    return handle;
+}
+
+std::optional<bool> yesNoCancelResult(const QVariant &result)
+{
+    if (!result.isValid())
+        return std::nullopt;
+    return result.toBool();
+}
+
+bool closeIfPossible(QWidget *context, const QVariant &result)
+{
+    if (!context)
+        return false;
+    for (QObject *o = context; o; o = o->parent()) {
+        if (auto *panel = qobject_cast<DialogPanel *>(o)) {
+            if (auto *handle = panel->parentWidget()->findChild<DialogHandle *>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (handle->isClosed())
+                    return false;
+                handle->close(result);
+                return true;
+            }
+        }
+    }
+    if (OverlayHost *host = OverlayHost::of(context)) {
+        if (DialogHandle *top = host->topDialog()) {
+            top->close(result);
+            return true;
+        }
+    }
+    return false;
+}
+
+QCoro::Task<QVariant> awaitDialog(QPointer<DialogHandle> dialog)
+{
+    if (!dialog || dialog->isClosed())
+        co_return dialog ? dialog->result() : QVariant();
+    const auto result = co_await qCoro(dialog.data(), &DialogHandle::finished);
+    co_return result;
+}
+
+DialogHandle *showServerUnreachableDialog(QWidget *context)
+{
+    return showMessageDialog(context, pick(QStringLiteral("خطا!"), QStringLiteral("Error!")),
+                             pick(QStringLiteral("ارتباط با سرور برقرار نشد!"),
+                                  QStringLiteral("Could not connect to the server!")),
+                             true, false);
+}
+
+void scheduleAnonymousNotices(QWidget *context, bool userMissing, bool posMissing)
+{
+    if (!context)
+        return;
+    QPointer<QWidget> ctx(context);
+    QTimer::singleShot(0, context, [ctx, userMissing, posMissing] {
+        if (userMissing)
+            showMessageDialog(ctx, pick(QStringLiteral("کاربر ناشناس!"), QStringLiteral("Anonymous User!")),
+                              pick(QStringLiteral("شناسه کاربر پیدا نشد!"), QStringLiteral("User Id Not Found!")),
+                              true, false);
+        if (posMissing)
+            showMessageDialog(ctx, pick(QStringLiteral("صندوق نامشخص!"), QStringLiteral("Anonymous POS!")),
+                              pick(QStringLiteral("شناسه صندوق پیدا نشد!"), QStringLiteral("POS Id Not Found!")),
+                              true, false);
+    });
+}
+
+bool ServerUnreachableNotice::tryOpen()
+{
+    if (latched_ || open_)
+        return false;
+    latched_ = open_ = true;
+    return true;
+}
+
+void ServerUnreachableNotice::closed(bool online)
+{
+    open_ = false;
+    if (online)
+        latched_ = false;
+}
+
+void ServerUnreachableNotice::markOnline()
+{
+    if (!open_)
+        latched_ = false;
+}
+
+} // namespace brelo::widgets

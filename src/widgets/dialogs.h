@@ -1,0 +1,148 @@
+#pragma once
+// The client's modal dialogs, drawn inside the window by the OverlayHost: the message dialog, the
+// yes/no/cancel question and the app dialog that hosts any content. They never run a nested event
+// loop: each returns a DialogHandle whose finished signal (or awaitDialog) carries the result.
+#include "widgets/dialogstate.h"
+#include <QAbstractButton>
+#include <QColor>
+#include <QPointF>
+#include <QPointer>
+#include <QSizeF>
+#include <QVariant>
+#include <QWidget>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <qcorotask.h>
+
+
+namespace brelo::widgets {
+
+class DialogPanel;
+
+// The centre of the box may reach the screen's edges, never beyond; nothing is clamped before the
+// box has been measured.
+QPointF clampDialogOffset(QPointF offset, QSizeF screenSize, bool measured);
+
+struct AppDialogOptions {
+    int minWidth = 493;
+    int maxWidth = 493;
+    int minHeight = 0;
+    int maxHeight = std::numeric_limits<int>::max();
+    int padding = 16;
+    std::optional<QColor> boxColor; // the theme's openNavigationBackgroundColor when unset
+    bool fixed = false;             // true: the box cannot be dragged
+    bool barrierDismissible = false;
+    bool dimBarrier = true;
+    int cornerRadius = 16;
+};
+
+class DialogHandle : public QObject {
+    Q_OBJECT
+public:
+    ~DialogHandle() override;
+    // Closes this dialog (not whichever is on top); the first call wins.
+    void close(const QVariant &result = QVariant());
+    bool isClosed() const { return closed_; }
+    QVariant result() const { return result_; }
+    QWidget *layer() const { return layer_; }
+    DialogPanel *panel() const { return panel_; }
+    // Gives the keyboard focus to the dialog's content.
+    void focusContent();
+
+    // Made by the presenters; the handle lives as a child of the dialog's layer.
+    DialogHandle(QWidget *layer, DialogPanel *panel);
+    // What the dialog answers when it goes away without a close (its window was destroyed).
+    void setDefaultResult(const QVariant &result) { if (!closed_) result_ = result; }
+
+signals:
+    void finished(const QVariant &result);
+
+private:
+    QPointer<QWidget> layer_;
+    QPointer<DialogPanel> panel_;
+    QPointer<QWidget> previousFocus_;
+    std::unique_ptr<DialogOpenGuard> openGuard_;
+    QVariant result_;
+    bool closed_ = false;
+};
+
+// The rounded box of a dialog: centred plus a drag offset, and taps on it never reach the barrier.
+class DialogPanel : public QWidget {
+    Q_OBJECT
+public:
+    DialogPanel(QWidget *content, const AppDialogOptions &options, QWidget *parent);
+    QWidget *content() const { return content_; }
+    QPointF offset() const { return offset_; }
+    bool measured() const { return measured_; }
+    // Adds a drag delta (clamped by the screen) and moves the box; does nothing when fixed.
+    void dragBy(QPointF delta);
+    void setDefaultButton(QAbstractButton *button) { defaultButton_ = button; }
+    QAbstractButton *defaultButton() const { return defaultButton_; }
+    void setEscapeHandler(std::function<void()> handler) { onEscape_ = std::move(handler); }
+    // Size and place the box inside its barrier.
+    void place();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    QWidget *content_;
+    AppDialogOptions options_;
+    QColor colour_;
+    QPointF offset_;
+    bool measured_ = false;
+    bool dragging_ = false;
+    QPointF lastPos_;
+    QPointer<QAbstractButton> defaultButton_;
+    std::function<void()> onEscape_;
+};
+
+// Presents `content` in a box over the context's window. The dialog takes ownership of content.
+DialogHandle *showAppDialog(QWidget *context, QWidget *content, const AppDialogOptions &options = {});
+
+// Title, text and one button (closeLabel or "Close" / "بستن"). nullptr and nothing shown without
+// a context. With both icon flags only the error icon shows.
+DialogHandle *showMessageDialog(QWidget *context, const QString &title, const QString &text,
+                                bool showErrorIcon, bool showWarningIcon,
+                                const std::optional<QString> &closeLabel = std::nullopt);
+
+// The result is true (Yes), false (No or any other way of closing) or an invalid QVariant (Cancel).
+DialogHandle *showYesNoCancelDialog(QWidget *context, const QString &title, const QString &question,
+                                    bool showCancel = false);
+std::optional<bool> yesNoCancelResult(const QVariant &result);
+
+// Closes the dialog that holds `context`; a context outside every dialog closes the top dialog of
+// its window. Returns whether a dialog was closed.
+bool closeIfPossible(QWidget *context, const QVariant &result = QVariant());
+
+// Completes when the dialog has closed, with its result (at once for nullptr or a closed dialog).
+QCoro::Task<QVariant> awaitDialog(QPointer<DialogHandle> dialog);
+
+// The fixed notices of the kiosk page.
+DialogHandle *showServerUnreachableDialog(QWidget *context);
+// After the current frame: the user notice first, then the POS notice.
+void scheduleAnonymousNotices(QWidget *context, bool userMissing, bool posMissing);
+
+// The server-unreachable notice shows at most once per offline period.
+class ServerUnreachableNotice {
+public:
+    // Whether to show now; when true the caller shows the notice and calls closed() afterwards.
+    bool tryOpen();
+    void closed(bool online);
+    // The connection came back online.
+    void markOnline();
+    bool latched() const { return latched_; }
+    bool isOpen() const { return open_; }
+
+private:
+    bool latched_ = false;
+    bool open_ = false;
+};
+
+} // namespace brelo::widgets

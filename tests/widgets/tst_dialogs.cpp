@@ -1,0 +1,326 @@
+#include "core/language.h"
+#include "support/testenv.h"
+#include "widgets/dialogs.h"
+#include "widgets/overlayhost.h"
+#include "widgets/widgetdialogpresenter.h"
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace brelo;
+using namespace brelo::widgets;
+
+namespace {
+QAbstractButton *button(DialogHandle *h, const char *name)
+{
+    return h->panel()->findChild<QAbstractButton *>(QLatin1String(name));
+}
+} // namespace
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void clampsDragOffset_data();
+    void clampsDragOffset();
+    void fixedBoxDoesNotMove();
+    void messageDialogContent_data();
+    void messageDialogContent();
+    void noContextShowsNothing();
+    void yesNoCancelResults_data();
+    void yesNoCancelResults();
+    void stackedDialogsKeepOpenStateUntilLastCloses();
+    void buttonsCloseTheirOwnDialog();
+    void barrierDismissal_data();
+    void barrierDismissal();
+    void windowGoneCountsAsClosed();
+    void focusStaysInsideTheDialog();
+    void presenterAwaitsTheDialog();
+    void serverUnreachableNoticeLatch();
+
+private:
+    std::unique_ptr<QWidget> window_;
+};
+
+void TestDialogs::initTestCase()
+{
+    test::initProcessAppFolder();
+}
+
+void TestDialogs::init()
+{
+    core::setCurrentLanguage(core::Language::English);
+    window_ = std::make_unique<QWidget>();
+    window_->resize(1280, 800);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void TestDialogs::cleanup()
+{
+    window_.reset();
+    QCOMPARE(DialogOpenState::instance().count(), 0);
+}
+
+void TestDialogs::clampsDragOffset_data()
+{
+    QTest::addColumn<QPointF>("offset");
+    QTest::addColumn<bool>("measured");
+    QTest::addColumn<QPointF>("expected");
+    QTest::newRow("inside") << QPointF(100, -50) << true << QPointF(100, -50);
+    QTest::newRow("far right stops at the edge") << QPointF(5000, 0) << true << QPointF(960, 0);
+    QTest::newRow("far up-left") << QPointF(-5000, -5000) << true << QPointF(-960, -540);
+    QTest::newRow("not measured yet") << QPointF(5000, 0) << false << QPointF(5000, 0);
+}
+
+void TestDialogs::clampsDragOffset()
+{
+    QFETCH(QPointF, offset);
+    QFETCH(bool, measured);
+    QFETCH(QPointF, expected);
+    QCOMPARE(clampDialogOffset(offset, QSizeF(1920, 1080), measured), expected);
+}
+
+void TestDialogs::fixedBoxDoesNotMove()
+{
+    for (bool fixed : {false, true}) {
+        AppDialogOptions options;
+        options.fixed = fixed;
+        auto *content = new QLabel(QStringLiteral("content"));
+        DialogHandle *h = showAppDialog(window_.get(), content, options);
+        QTRY_VERIFY(h->panel()->measured());
+        const QPoint before = h->panel()->pos();
+        h->panel()->dragBy(QPointF(5000, 0));
+        if (fixed) {
+            QCOMPARE(h->panel()->pos(), before);
+        } else {
+            QCOMPARE(h->panel()->offset(), QPointF(640, 0));
+            QVERIFY(qAbs(h->panel()->geometry().center().x() - 1280) <= 1); // the centre on the right edge
+        }
+        h->close();
+    }
+}
+
+void TestDialogs::messageDialogContent_data()
+{
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<bool>("warning");
+    QTest::addColumn<QString>("closeLabel");
+    QTest::addColumn<bool>("persian");
+    QTest::addColumn<QStringList>("icons");
+    QTest::addColumn<QString>("buttonText");
+    QTest::newRow("both flags: error only") << true << true << "" << false << QStringList{"errorIcon"} << "Close";
+    QTest::newRow("warning") << false << true << "" << false << QStringList{"warningIcon"} << "Close";
+    QTest::newRow("no icon, persian") << false << false << "" << true << QStringList{} << QString::fromUtf8("بستن");
+    QTest::newRow("close label") << false << false << "Got it" << true << QStringList{} << "Got it";
+}
+
+void TestDialogs::messageDialogContent()
+{
+    QFETCH(bool, error);
+    QFETCH(bool, warning);
+    QFETCH(QString, closeLabel);
+    QFETCH(bool, persian);
+    QFETCH(QStringList, icons);
+    QFETCH(QString, buttonText);
+    core::setCurrentLanguage(persian ? core::Language::Persian : core::Language::English);
+    DialogHandle *h = showMessageDialog(window_.get(), QStringLiteral("<b>Title</b>"), QStringLiteral("Text"),
+                                        error, warning,
+                                        closeLabel.isEmpty() ? std::nullopt : std::optional<QString>(closeLabel));
+    QVERIFY(h);
+    QVERIFY(dialogOpen());
+    QStringList shown;
+    for (QWidget *w : h->panel()->findChildren<QWidget *>())
+        if (w->objectName().endsWith(QLatin1String("Icon")))
+            shown << w->objectName();
+    QCOMPARE(shown, icons);
+    QCOMPARE(button(h, "closeButton")->text(), buttonText);
+    auto *title = h->panel()->findChild<QLabel *>(QStringLiteral("title"));
+    QCOMPARE(title->textFormat(), Qt::PlainText); // server texts are never rich text
+    QCOMPARE(h->panel()->layoutDirection(), persian ? Qt::RightToLeft : Qt::LeftToRight);
+    QVERIFY(h->panel()->width() <= 499);
+    QPointer<DialogHandle> guard(h);
+    button(h, "closeButton")->click();
+    QVERIFY(!dialogOpen());
+}
+
+void TestDialogs::noContextShowsNothing()
+{
+    QVERIFY(!showMessageDialog(nullptr, "t", "x", true, false));
+    QVERIFY(!dialogOpen());
+}
+
+void TestDialogs::yesNoCancelResults_data()
+{
+    QTest::addColumn<bool>("showCancel");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QString>("expected"); // "true", "false", "null"
+    QTest::newRow("yes") << false << "yesButton" << 2 << "true";
+    QTest::newRow("no") << false << "noButton" << 2 << "false";
+    QTest::newRow("cancel") << true << "cancelButton" << 3 << "null";
+    QTest::newRow("escape answers false") << true << "escape" << 3 << "false";
+    QTest::newRow("enter is yes") << false << "enter" << 2 << "true";
+}
+
+void TestDialogs::yesNoCancelResults()
+{
+    QFETCH(bool, showCancel);
+    QFETCH(QString, press);
+    QFETCH(int, buttons);
+    QFETCH(QString, expected);
+    DialogHandle *h = showYesNoCancelDialog(window_.get(), "Delete?", "Really?", showCancel);
+    QCOMPARE(h->panel()->findChildren<QAbstractButton *>().size(), buttons);
+    QVariant result = QStringLiteral("unset");
+    connect(h, &DialogHandle::finished, this, [&result](const QVariant &r) { result = r; });
+    if (press == "escape")
+        QTest::keyClick(h->panel(), Qt::Key_Escape);
+    else if (press == "enter")
+        QTest::keyClick(h->panel(), Qt::Key_Return);
+    else
+        button(h, press.toLatin1().constData())->click();
+    const auto answer = yesNoCancelResult(result);
+    QCOMPARE(answer ? (*answer ? QString("true") : QString("false")) : QString("null"), expected);
+}
+
+void TestDialogs::stackedDialogsKeepOpenStateUntilLastCloses()
+{
+    QSignalSpy changes(&DialogOpenState::instance(), &DialogOpenState::openChanged);
+    DialogHandle *first = showAppDialog(window_.get(), new QLabel("settings"));
+    DialogHandle *second = showMessageDialog(window_.get(), "Alarm", "x", false, true);
+    QCOMPARE(DialogOpenState::instance().count(), 2);
+    first->close();
+    QVERIFY(dialogOpen()); // a shortcut must not fire behind the message still in front
+    second->close();
+    QVERIFY(!dialogOpen());
+    QCOMPARE(changes.size(), 2);
+}
+
+void TestDialogs::buttonsCloseTheirOwnDialog()
+{
+    // An Ok handler that reports (opening a message) before it closes its own dialog: the
+    // message must stay and the handler's dialog must go.
+    auto *ok = new QPushButton(QStringLiteral("Ok"));
+    DialogHandle *form = showAppDialog(window_.get(), ok);
+    QPointer<DialogHandle> opened;
+    connect(ok, &QAbstractButton::clicked, this, [&, ok] {
+        opened = showMessageDialog(window_.get(), "Saved", "y", false, false);
+        closeIfPossible(ok);
+    });
+    ok->click();
+    QVERIFY(form->isClosed());
+    QVERIFY(opened && !opened->isClosed());
+    QCOMPARE(OverlayHost::of(window_.get())->topDialog(), opened.data());
+    // A context outside every dialog closes the top one.
+    QVERIFY(closeIfPossible(window_.get()));
+    QVERIFY(opened->isClosed());
+    QVERIFY(!closeIfPossible(window_.get()));
+}
+
+void TestDialogs::barrierDismissal_data()
+{
+    QTest::addColumn<bool>("dismissible");
+    QTest::addColumn<bool>("tapOnBox");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("not dismissible") << false << false << false;
+    QTest::newRow("dismissible, outside") << true << false << true;
+    QTest::newRow("dismissible, on the box") << true << true << false;
+}
+
+void TestDialogs::barrierDismissal()
+{
+    QFETCH(bool, dismissible);
+    QFETCH(bool, tapOnBox);
+    QFETCH(bool, closes);
+    AppDialogOptions options;
+    options.barrierDismissible = dismissible;
+    DialogHandle *h = showAppDialog(window_.get(), new QLabel("range"), options);
+    QPointer<DialogHandle> guard(h);
+    QWidget *target = tapOnBox ? static_cast<QWidget *>(h->panel()) : h->layer();
+    const QPoint where = tapOnBox ? h->panel()->rect().center() : QPoint(5, 5);
+    QTest::mouseClick(target, Qt::LeftButton, {}, where);
+    QCOMPARE(h->isClosed(), closes);
+    if (!closes)
+        h->close();
+}
+
+void TestDialogs::windowGoneCountsAsClosed()
+{
+    DialogHandle *h = showYesNoCancelDialog(window_.get(), "q", "q", true);
+    QVariant result;
+    bool finished = false;
+    connect(h, &DialogHandle::finished, this, [&](const QVariant &r) {
+        finished = true;
+        result = r;
+    });
+    window_.reset();
+    QVERIFY(finished);
+    QCOMPARE(yesNoCancelResult(result), std::optional<bool>(false));
+    QVERIFY(!dialogOpen());
+    window_ = std::make_unique<QWidget>();
+}
+
+void TestDialogs::focusStaysInsideTheDialog()
+{
+    auto *behind = new QLineEdit(window_.get());
+    behind->show();
+    behind->setFocus();
+    QTRY_VERIFY(behind->hasFocus());
+    auto *content = new QLineEdit;
+    DialogHandle *h = showAppDialog(window_.get(), content);
+    QTRY_VERIFY(content->hasFocus());
+    behind->setFocus();
+    QVERIFY(!behind->hasFocus());
+    h->close();
+    QTRY_VERIFY(behind->hasFocus()); // back where it was
+}
+
+void TestDialogs::presenterAwaitsTheDialog()
+{
+    WidgetDialogPresenter presenter(window_.get());
+    bool done = false;
+    std::optional<bool> answer = true;
+    // The lambda object must outlive the coroutine that refers to its captures.
+    auto flow = [&]() -> QCoro::Task<> {
+        co_await presenter.showMessage("Error!", "Could not connect", true, false);
+        answer = co_await presenter.askYesNoCancel("Exit?", "Leave the kiosk?", true);
+        done = true;
+    };
+    auto task = flow();
+    auto *host = OverlayHost::of(window_.get());
+    QTRY_VERIFY(host->topDialog());
+    button(host->topDialog(), "closeButton")->click();
+    QTRY_VERIFY(host->topDialog());
+    QVERIFY(!done);
+    button(host->topDialog(), "cancelButton")->click();
+    QTRY_VERIFY(done);
+    QCOMPARE(answer, std::nullopt);
+}
+
+void TestDialogs::serverUnreachableNoticeLatch()
+{
+    ServerUnreachableNotice notice;
+    QVERIFY(notice.tryOpen());
+    QVERIFY(!notice.tryOpen()); // a second failure while it shows
+    notice.closed(false);
+    QVERIFY(!notice.tryOpen()); // still the same offline period
+    notice.markOnline();
+    QVERIFY(notice.tryOpen());   // the next offline period
+    notice.markOnline();         // online while open: the latch holds until it closes
+    QVERIFY(notice.latched());
+    notice.closed(true);
+    QVERIFY(!notice.latched());
+
+    core::setCurrentLanguage(core::Language::Persian);
+    DialogHandle *h = showServerUnreachableDialog(window_.get());
+    QCOMPARE(h->panel()->findChild<QLabel *>("title")->text(), QString::fromUtf8("خطا!"));
+    QCOMPARE(h->panel()->findChild<QLabel *>("text")->text(), QString::fromUtf8("ارتباط با سرور برقرار نشد!"));
+    h->close();
+}
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

@@ -1,0 +1,291 @@
+#include "core/language.h"
+#include "support/testenv.h"
+#include "widgets/overlayhost.h"
+#include "widgets/textbox.h"
+#include "widgets/touchkeyboard.h"
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace brelo;
+using namespace brelo::widgets;
+
+namespace {
+// Key events carrying the text, as a Persian hardware layout delivers them (QTest::keyClicks only
+// knows ASCII keys).
+void typeText(QWidget *widget, const QString &text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+} // namespace
+
+class TestTextBox : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void commitValues_data();
+    void commitValues();
+    void heightsAndLengths_data();
+    void heightsAndLengths();
+    void typingRunsTheModeRules_data();
+    void typingRunsTheModeRules();
+    void callerFormattersReplaceTheMode();
+    void requiredMessage();
+    void passwordEyeAndClearButton();
+    void directionFollowsModeAndLanguage();
+    void focusOpensTheKeyboard();
+    void formValueAndEditedMark();
+
+private:
+    std::unique_ptr<QWidget> window_;
+    QVBoxLayout *layout_ = nullptr;
+    bool keyboardSetting_ = false;
+};
+
+void TestTextBox::initTestCase()
+{
+    test::initProcessAppFolder();
+    setUseLocalKeyboardSource([this] { return keyboardSetting_; });
+}
+
+void TestTextBox::init()
+{
+    core::setCurrentLanguage(core::Language::English);
+    keyboardSetting_ = false;
+    window_ = std::make_unique<QWidget>();
+    window_->resize(800, 600);
+    layout_ = new QVBoxLayout(window_.get());
+    OverlayHost::ensure(window_.get());
+}
+
+void TestTextBox::cleanup()
+{
+    hideTouchKeyboard();
+    window_.reset();
+}
+
+void TestTextBox::commitValues_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("price with persian digits") << int(TextBoxMode::Price) << QString::fromUtf8("۱,۲۵۰") << QVariant(1250.0);
+    QTest::newRow("price unreadable") << int(TextBoxMode::Price) << "abc" << QVariant(0.0);
+    QTest::newRow("price with decimals") << int(TextBoxMode::Price) << "1,234.5" << QVariant(1234.5);
+    QTest::newRow("decimal") << int(TextBoxMode::Decimal) << "1.5" << QVariant(1.5);
+    QTest::newRow("decimal unreadable") << int(TextBoxMode::Decimal) << "." << QVariant(0.0);
+    QTest::newRow("plain keeps text, digits normalised") << int(TextBoxMode::Plain) << QString::fromUtf8("Hall ۲")
+                                                          << QVariant(QStringLiteral("Hall 2"));
+    QTest::newRow("integer is text") << int(TextBoxMode::Integer) << "0042" << QVariant(QStringLiteral("0042"));
+}
+
+void TestTextBox::commitValues()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, text);
+    QFETCH(QVariant, expected);
+    QCOMPARE(textboxrules::commitValue(TextBoxMode(mode), text), expected);
+}
+
+void TestTextBox::heightsAndLengths_data()
+{
+    QTest::addColumn<int>("maxLines");
+    QTest::addColumn<bool>("label");
+    QTest::addColumn<int>("height");
+    QTest::newRow("1 line") << 1 << true << 49;
+    QTest::newRow("2 lines") << 2 << true << 69;
+    QTest::newRow("2 lines, no label") << 2 << false << 53;
+    QTest::newRow("3 lines") << 3 << true << 98;
+    QTest::newRow("4 lines") << 4 << true << 49;
+}
+
+void TestTextBox::heightsAndLengths()
+{
+    QFETCH(int, maxLines);
+    QFETCH(bool, label);
+    QFETCH(int, height);
+    TextBoxOptions o;
+    o.maxLines = maxLines;
+    o.label = label ? QStringLiteral("Name") : QString();
+    TextBox box(o);
+    QCOMPARE(box.height(), height);
+    QCOMPARE(textboxrules::maxLengthFor(TextBoxMode::Price, 33), 17);
+    QCOMPARE(textboxrules::maxLengthFor(TextBoxMode::Decimal, 33), 12);
+    QCOMPARE(textboxrules::maxLengthFor(TextBoxMode::Integer, 33), 33);
+}
+
+void TestTextBox::typingRunsTheModeRules_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QVariant>("reported");
+    QTest::newRow("plain refuses / and |") << "plain" << "a/b|c" << "abc" << QVariant("abc");
+    QTest::newRow("price from persian keys") << "price" << QString::fromUtf8("۱۲۵۰") << "1,250" << QVariant(1250.0);
+    QTest::newRow("integer refuses minus") << "integer" << "1-2" << "12" << QVariant("12");
+    QTest::newRow("integer from arabic-indic keys") << "integer" << QString::fromUtf8("٤٢") << "42" << QVariant("42");
+    QTest::newRow("decimal stops at 3 decimals") << "decimal" << "1.2345" << "1.234" << QVariant(1.234);
+    QTest::newRow("plain keeps persian digits, reports ascii") << "plain" << QString::fromUtf8("۱۲") << QString::fromUtf8("۱۲")
+                                                                << QVariant("12");
+}
+
+void TestTextBox::typingRunsTheModeRules()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QVariant, reported);
+    TextBoxOptions o;
+    o.label = QStringLiteral("Field");
+    o.isPrice = mode == "price";
+    o.isInteger = mode == "integer";
+    o.isDecimal = mode == "decimal";
+    QVariant last;
+    o.onValueChanged = [&last](const QVariant &v) { last = v; };
+    auto *box = new TextBox(o);
+    layout_->addWidget(box);
+    window_->show();
+    typeText(box->editor(), typed);
+    QCOMPARE(box->text(), shown);
+    QCOMPARE(last, reported);
+}
+
+void TestTextBox::callerFormattersReplaceTheMode()
+{
+    TextBoxOptions o;
+    o.inputFormatters = InputFormatters{[](const EditValue &, const EditValue &v) {
+        EditValue out = v;
+        out.text = v.text.toUpper();
+        return out;
+    }};
+    auto *box = new TextBox(o);
+    layout_->addWidget(box);
+    window_->show();
+    QTest::keyClicks(box->editor(), "a/b");
+    QCOMPARE(box->text(), QStringLiteral("A/B")); // the plain rule is replaced, not added
+}
+
+void TestTextBox::requiredMessage()
+{
+    TextBoxOptions o;
+    o.label = QStringLiteral("Port");
+    o.required = true;
+    o.initialText = QStringLiteral("80");
+    auto *box = new TextBox(o);
+    layout_->addWidget(box);
+    window_->show();
+    QVERIFY(box->messageLabel()->isHidden());
+    QVERIFY(box->trailingButton()->isVisible());
+    box->trailingButton()->click(); // the clear button
+    QCOMPARE(box->text(), QString());
+    QVERIFY(!box->isValid());
+    QVERIFY(box->messageLabel()->isVisible());
+    QCOMPARE(box->messageLabel()->text(), QStringLiteral("This field cannot be empty! (Port)"));
+    QVERIFY(box->caption()->isHidden());
+    QTest::keyClicks(box->editor(), "1");
+    QVERIFY(box->isValid());
+    QVERIFY(box->messageLabel()->isHidden());
+}
+
+void TestTextBox::passwordEyeAndClearButton()
+{
+    TextBoxOptions o;
+    o.isPassword = true;
+    auto *box = new TextBox(o);
+    layout_->addWidget(box);
+    TextBoxOptions ro;
+    ro.readOnly = true;
+    ro.initialText = QStringLiteral("fixed");
+    auto *readOnly = new TextBox(ro);
+    layout_->addWidget(readOnly);
+    window_->show();
+    auto *edit = qobject_cast<QLineEdit *>(box->editor());
+    QCOMPARE(edit->echoMode(), QLineEdit::Password);
+    QCOMPARE(box->trailingButton()->objectName(), QStringLiteral("eyeButton"));
+    box->trailingButton()->click();
+    QCOMPARE(edit->echoMode(), QLineEdit::Normal);
+    QVERIFY(readOnly->trailingButton()->isHidden()); // no clear button on a read-only box
+}
+
+void TestTextBox::directionFollowsModeAndLanguage()
+{
+    core::setCurrentLanguage(core::Language::Persian);
+    TextBoxOptions plain;
+    TextBoxOptions price;
+    price.isPrice = true;
+    TextBoxOptions ltr;
+    ltr.textDirection = Qt::LeftToRight;
+    QCOMPARE(TextBox(plain).layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(TextBox(price).layoutDirection(), Qt::LeftToRight);
+    QCOMPARE(TextBox(ltr).layoutDirection(), Qt::LeftToRight);
+    core::setCurrentLanguage(core::Language::English);
+    QCOMPARE(TextBox(plain).layoutDirection(), Qt::LeftToRight);
+}
+
+void TestTextBox::focusOpensTheKeyboard()
+{
+    keyboardSetting_ = true;
+    TextBoxOptions o;
+    auto *first = new TextBox(o);
+    auto *second = new TextBox(o);
+    TextBoxOptions ro;
+    ro.readOnly = true;
+    auto *readOnly = new TextBox(ro);
+    layout_->addWidget(first);
+    layout_->addWidget(second);
+    layout_->addWidget(readOnly);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    auto &keyboard = TouchKeyboardOverlay::instance();
+
+    readOnly->editor()->setFocus();
+    QTest::qWait(20);
+    QVERIFY(!keyboard.isVisible());
+
+    first->editor()->setFocus();
+    QTRY_VERIFY(keyboard.isVisible());
+    QCOMPARE(keyboard.targetField(), first->editor());
+    keyboard.insertText(QStringLiteral("ab"));
+    QCOMPARE(first->text(), QStringLiteral("ab"));
+
+    second->editor()->setFocus();
+    QTRY_COMPARE(keyboard.targetField(), second->editor());
+    keyboard.insertText(QStringLiteral("z"));
+    QCOMPARE(second->text(), QStringLiteral("z"));
+    QCOMPARE(first->text(), QStringLiteral("ab"));
+
+    // The field goes away while the keyboard is up: it lets go and hides.
+    delete second;
+    QVERIFY(!keyboard.targetField());
+    QVERIFY(!keyboard.isVisible());
+    keyboard.insertText(QStringLiteral("x")); // must not touch freed memory
+}
+
+void TestTextBox::formValueAndEditedMark()
+{
+    TextBoxOptions o;
+    o.label = QStringLiteral("IP");
+    o.required = true;
+    auto *box = new TextBox(o);
+    layout_->addWidget(box);
+    window_->show();
+    box->setFormValue(false);
+    QVERIFY(!box->isValid());
+    QVERIFY(box->messageLabel()->isVisible());
+    box->setFormValue(true);
+    QVERIFY(box->messageLabel()->isHidden());
+    box->setText(QString());
+    box->markEdited();
+    QVERIFY(!box->isValid()); // an edited empty required box shows its message
+}
+
+QTEST_MAIN(TestTextBox)
+#include "tst_textbox.moc"
