@@ -3,6 +3,7 @@
 #include "core/theme.h"
 #include "net/ui/connectiondiagnosticsdialog.h"
 #include "net/ui/serverfinderdialog.h"
+#include "widgets/dialogs.h"
 #include "support/testenv.h"
 
 #include <QLabel>
@@ -68,25 +69,30 @@ private slots:
 
     void finderChoosesOrCloses()
     {
-        const std::vector<FoundServer> servers{{"127.0.0.1", 36366, "<b>Shop</b>"}, {"127.0.0.2", 36367, ""}};
-        std::optional<FoundServer> picked;
+        const QList<DiscoveredServer> servers{{"127.0.0.1", 36366, "<b>Shop</b>"}, {"127.0.0.2", 36367, std::nullopt}};
+        std::optional<DiscoveredServer> picked;
+        QWidget window;
+        window.resize(1000, 700);
+        window.show();
         {
-            ServerFinderDialog dialog(servers, [&](const FoundServer &s) { picked = s; });
-            const auto labels = dialog.findChildren<QLabel *>();
+            auto *finder = new ServerFinderDialog(servers, [&](const DiscoveredServer &s) { picked = s; });
+            QPointer<widgets::DialogHandle> handle = widgets::showAppDialog(&window, finder);
+            const auto labels = finder->findChildren<QLabel *>();
             const auto named = std::find_if(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "<b>Shop</b>"; });
             QVERIFY(named != labels.end());
             QCOMPARE((*named)->textFormat(), Qt::PlainText); // a server name is never markup
             QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "127.0.0.2:36367"; }));
             // A server without a name shows the title text in its place.
             QCOMPARE(std::count_if(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "Find Brelo server"; }), 2);
-            dialog.findChild<QPushButton *>("closeButton")->click();
-            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+            finder->findChild<QPushButton *>("closeButton")->click();
+            QVERIFY(!handle || handle->isClosed());
             QVERIFY(!picked);
         }
-        ServerFinderDialog dialog(servers, [&](const FoundServer &s) { picked = s; });
-        dialog.findChildren<QPushButton *>("selectButton").at(1)->click();
+        auto *finder = new ServerFinderDialog(servers, [&](const DiscoveredServer &s) { picked = s; });
+        QPointer<widgets::DialogHandle> handle = widgets::showAppDialog(&window, finder);
+        finder->findChildren<QPushButton *>("selectButton").at(1)->click();
         QCOMPARE(picked, servers[1]);
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(!handle || handle->isClosed());
     }
 
     void finderSize_data()
@@ -163,29 +169,30 @@ private slots:
         FakeSession *session = owned.get();
         session->stepResults = {{S::address, St::success, "ok"}, {S::serverPort, St::failure, "refused"}};
         bool exited = false;
-        ConnectionDiagnosticsDialog dialog(std::move(owned), [&] { exited = true; });
-        dialog.resize(600, 600);
-        dialog.show();
-        QCOMPARE(dialog.findChild<QLabel *>("summaryHint")->text().contains("firewall"), true);
+        QWidget window;
+        window.resize(1000, 800);
+        window.show();
+        auto *dialog = new ConnectionDiagnosticsDialog(std::move(owned), [&] { exited = true; });
+        QPointer<widgets::DialogHandle> handle = widgets::showAppDialog(&window, dialog);
+        QCOMPARE(dialog->findChild<QLabel *>("summaryHint")->text().contains("firewall"), true);
 
-        auto run = dialog.startFirstRun();
+        auto run = dialog->startFirstRun();
         QVERIFY(session->isRunning);
         for (const char *name : {"tryAgainButton", "closeButton", "exitButton", "headerClose"})
-            QVERIFY2(!dialog.findChild<QPushButton *>(name)->isEnabled(), name);
-        QVERIFY(!dialog.findChild<QWidget *>("addressField")->isEnabled());
-        dialog.reject(); // Escape while running: stays open
-        QVERIFY(dialog.isVisible());
+            QVERIFY2(!dialog->findChild<QPushButton *>(name)->isEnabled(), name);
+        QVERIFY(!dialog->findChild<QWidget *>("addressField")->isEnabled());
+        dialog->requestClose(); // while running: stays open
+        QVERIFY(handle && !handle->isClosed());
         QCoro::waitFor(std::move(run));
-        QVERIFY(dialog.isVisible()); // no success: the operator reads the results
-        QVERIFY(dialog.findChild<QPushButton *>("tryAgainButton")->isEnabled());
-        dialog.findChild<QPushButton *>("exitButton")->click();
+        QVERIFY(handle && !handle->isClosed()); // no success: the operator reads the results
+        QVERIFY(dialog->findChild<QPushButton *>("tryAgainButton")->isEnabled());
+        dialog->findChild<QPushButton *>("exitButton")->click();
         QVERIFY(exited);
 
         session->finishWithSuccess = true;
-        QCoro::waitFor(dialog.startFirstRun());
+        QCoro::waitFor(dialog->startFirstRun());
         QCOMPARE(session->runs, 2);
-        QVERIFY(!dialog.isVisible());
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(!handle || handle->isClosed());
     }
 
     void dialogShowsErrorsAndBanner()

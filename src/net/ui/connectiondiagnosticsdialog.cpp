@@ -2,6 +2,7 @@
 
 #include "core/language.h"
 #include "core/theme.h"
+#include "widgets/dialogs.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -118,15 +119,13 @@ QString diagnosticStepTitle(DiagnosticStep step)
 
 ConnectionDiagnosticsDialog::ConnectionDiagnosticsDialog(std::unique_ptr<DiagnosticsSession> session,
                                                          std::function<void()> onExit, QWidget *parent)
-    : QDialog(parent), session_(std::move(session)), onExit_(std::move(onExit))
+    : QWidget(parent), session_(std::move(session)), onExit_(std::move(onExit))
 {
     using namespace brelo::core;
     setObjectName(QStringLiteral("connectionDiagnosticsDialog"));
     setLayoutDirection(isPersian() ? Qt::RightToLeft : Qt::LeftToRight);
-    setWindowTitle(pick(QStringLiteral("عیب\u200cیابی ارتباط"), QStringLiteral("Connection diagnostics")));
-    setStyleSheet(QStringLiteral("#connectionDiagnosticsDialog{background:%1;}").arg(cardBackgroundColor().name()));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(18, 18, 18, 18);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     // Header.
@@ -153,7 +152,7 @@ ConnectionDiagnosticsDialog::ConnectionDiagnosticsDialog(std::unique_ptr<Diagnos
     headerClose_->setToolTip(pick(QStringLiteral("بستن"), QStringLiteral("Close")));
     headerClose_->setAccessibleName(headerClose_->toolTip());
     headerClose_->setFlat(true);
-    connect(headerClose_, &QPushButton::clicked, this, &ConnectionDiagnosticsDialog::reject);
+    connect(headerClose_, &QPushButton::clicked, this, &ConnectionDiagnosticsDialog::requestClose);
     header->addWidget(headerClose_, 0, Qt::AlignTop);
     layout->addLayout(header);
     layout->addSpacing(14);
@@ -228,7 +227,7 @@ ConnectionDiagnosticsDialog::ConnectionDiagnosticsDialog(std::unique_ptr<Diagnos
     exit_->setObjectName(QStringLiteral("exitButton"));
     exit_->setStyleSheet(QStringLiteral("QPushButton{color:%1;}").arg(failColor().name()));
     connect(tryAgain_, &QPushButton::clicked, this, [this] { runAgain(); });
-    connect(close_, &QPushButton::clicked, this, &ConnectionDiagnosticsDialog::reject);
+    connect(close_, &QPushButton::clicked, this, &ConnectionDiagnosticsDialog::requestClose);
     connect(exit_, &QPushButton::clicked, this, [this] {
         if (onExit_)
             onExit_();
@@ -254,18 +253,18 @@ QCoro::Task<> ConnectionDiagnosticsDialog::runAgain()
         focus->clearFocus();
     co_await session_->runConnectionDiagnostics();
     if (self && session_->succeeded())
-        accept(); // the connection is ready: nothing left to show
+        widgets::closeIfPossible(this); // the connection is ready: nothing left to show
 }
 
-void ConnectionDiagnosticsDialog::reject()
+void ConnectionDiagnosticsDialog::requestClose()
 {
-    if (!session_->running()) // a running check cannot be walked away from
-        QDialog::reject();
+    if (!session_->running())
+        widgets::closeIfPossible(this);
 }
 
 void ConnectionDiagnosticsDialog::resizeEvent(QResizeEvent *event)
 {
-    QDialog::resizeEvent(event);
+    QWidget::resizeEvent(event);
     layoutButtons();
 }
 

@@ -2,7 +2,7 @@
 // Shows the connection diagnostics while they run: the address being checked, whether the server
 // is local, one row per step, a hint on what to do, and Try again / Close / Exit Application.
 #include "net/ui/diagnosticsseam.h"
-#include <QDialog>
+#include <QWidget>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -27,7 +27,9 @@ ButtonRowLayout diagnosticsButtonLayout(qreal availableWidth);
 
 QString diagnosticStepTitle(DiagnosticStep step);
 
-class ConnectionDiagnosticsDialog : public QDialog {
+// The content of an app dialog that cannot be dismissed by a tap outside; it closes by Close, the
+// header's close button, or by itself after a successful run.
+class ConnectionDiagnosticsDialog : public QWidget {
     Q_OBJECT
 public:
     ConnectionDiagnosticsDialog(std::unique_ptr<DiagnosticsSession> session, std::function<void()> onExit,
@@ -38,7 +40,7 @@ public:
     // Starts the first run (the opener calls it once the dialog is on screen).
     QCoro::Task<> startFirstRun();
     // Ignored while a run is going: the checks cannot be walked away from.
-    void reject() override;
+    void requestClose();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -2,6 +2,10 @@
 
 #include "core/applog.h"
 #include "core/language.h"
+#include "core/localsettings.h"
+#include "core/servertexts.h"
+#include "net/discovery.h"
+#include "net/ipv4.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -21,38 +25,6 @@ SignInGlobals &signInGlobals()
 {
     static SignInGlobals globals;
     return globals;
-}
-
-bool isValidIpv4(const QString &text)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])"
-                       "(\\.(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])){3}$"));
-    return pattern.match(text).hasMatch();
-}
-
-std::optional<int> parsePort(const QString &text)
-{
-    bool ok = false;
-    const int port = text.toInt(&ok);
-    if (!ok || port < 1 || port > 65535)
-        return std::nullopt;
-    return port;
-}
-
-QString loginLockoutMessage(int seconds)
-{
-    if (seconds > 59) {
-        const int minutes = (seconds + 59) / 60;
-        return pick(QStringLiteral("تعداد تلاش\u200cهای ناموفق بیش از حد مجاز است. لطفاً %1 دقیقه دیگر دوباره تلاش کنید.").arg(minutes),
-                    QStringLiteral("Too many unsuccessful login attempts. Please try again in %1 minute%2.")
-                        .arg(minutes)
-                        .arg(minutes == 1 ? "" : "s"));
-    }
-    return pick(QStringLiteral("تعداد تلاش\u200cهای ناموفق بیش از حد مجاز است. لطفاً %1 ثانیه دیگر دوباره تلاش کنید.").arg(seconds),
-                QStringLiteral("Too many unsuccessful login attempts. Please try again in %1 second%2.")
-                    .arg(seconds)
-                    .arg(seconds == 1 ? "" : "s"));
 }
 
 namespace {
@@ -92,7 +64,7 @@ void ServerConnectionController::buildRememberedServerItems(std::optional<QStrin
     }
 }
 
-bool ServerConnectionController::isRememberedServer(const FoundServer &server) const
+bool ServerConnectionController::isRememberedServer(const DiscoveredServer &server) const
 {
     const QString key = hostEntryKey(server.host, QString::number(server.port));
     for (const auto &[k, entry] : settings_.successfulServers())
@@ -105,9 +77,9 @@ QCoro::Task<> ServerConnectionController::start()
 {
     ui_.setOkState(ButtonState::inactive);
     ui_.setConnectState(ButtonState::loading);
-    std::vector<FoundServer> servers =
+    QList<DiscoveredServer> servers =
         co_await finder_.discoverServers(settings_.serverPort(), settings_.serverIp(), settings_.selectedDbName());
-    std::optional<FoundServer> server;
+    std::optional<DiscoveredServer> server;
     // A discovery offer proves nothing about who sent it: only a server this kiosk has already
     // signed in to is taken by itself; any other the operator confirms in the finder.
     if (servers.size() == 1 && isRememberedServer(servers.front()))
@@ -117,7 +89,7 @@ QCoro::Task<> ServerConnectionController::start()
     co_await takeServer(server);
 }
 
-QCoro::Task<> ServerConnectionController::takeServer(std::optional<FoundServer> server)
+QCoro::Task<> ServerConnectionController::takeServer(std::optional<DiscoveredServer> server)
 {
     if (!server) {
         settings_.setServerChosen(false);
@@ -138,7 +110,7 @@ QCoro::Task<> ServerConnectionController::takeServer(std::optional<FoundServer> 
 
 void ServerConnectionController::submitAddress(const QString &text)
 {
-    if (isValidIpv4(text)) {
+    if (net::isValidIPv4(text)) {
         ui_.focusPort();
         if (ui_.connectState() != ButtonState::idle)
             ui_.setConnectState(ButtonState::idle);
@@ -151,23 +123,24 @@ QCoro::Task<> ServerConnectionController::connectToEnteredServer()
 {
     const QString host = ui_.addressText().trimmed();
     const QString portText = ui_.portText().trimmed();
-    if (!isValidIpv4(host)) {
+    if (!net::isValidIPv4(host)) {
         ui_.setConnectState(ButtonState::alarm, pick(QStringLiteral("آدرس معتبر نیست"), QStringLiteral("The IP is not valid")));
         co_return;
     }
-    const std::optional<int> port = parsePort(portText);
-    if (!port) {
+    if (!core::isValidServerPort(portText)) {
         ui_.setConnectState(ButtonState::alarm, pick(QStringLiteral("پورت باید عددی بین ۱ تا ۶۵۵۳۵ باشد"),
                                                      QStringLiteral("The port must be a number between 1 and 65535")));
         co_return;
     }
+    const int port = portText.toInt();
     ui_.setConnectState(ButtonState::loading);
-    const bool answered = co_await finder_.checkClientConnection(*port, settings_.selectedDbName(), host, 9s);
-    if (!answered) {
-        co_await takeServer(std::nullopt);
-        co_return;
-    }
-    co_await takeServer(FoundServer{host, *port, {}});
+    const std::optional<DiscoveredServer> answered =
+        co_await finder_.checkClientConnection(port, settings_.selectedDbName(), host, 9s);
+    // Named, not a temporary inside the co_await: GCC 12 ends such temporaries too early.
+    std::optional<DiscoveredServer> server;
+    if (answered)
+        server = DiscoveredServer{host, port, std::nullopt};
+    co_await takeServer(server);
 }
 
 void ServerConnectionController::onRememberedServerSelected(int index)
@@ -377,7 +350,7 @@ QCoro::Task<bool> ServerConnectionController::ensureKioskToken()
     }
     if (lockedOutFor) {
         if (ui_.isShown())
-            co_await ui_.showWarning(warningTitle(), loginLockoutMessage(*lockedOutFor));
+            co_await ui_.showWarning(warningTitle(), core::loginLockoutMessage(*lockedOutFor));
         co_return false;
     }
     if (!token) {
@@ -461,6 +434,21 @@ QCoro::Task<> ServerConnectionController::runSignIn()
     rememberServer(settings_.serverIp(), settings_.serverPort());
     if (onConnected_)
         onConnected_();
+}
+
+} // namespace brelo::net::ui
+
+namespace brelo::net::ui {
+
+QCoro::Task<QList<DiscoveredServer>> LanServerFinder::discoverServers(QString port, QString savedAddress, QString dbName)
+{
+    co_return co_await net::discoverServers(port, savedAddress, dbName);
+}
+
+QCoro::Task<std::optional<DiscoveredServer>> LanServerFinder::checkClientConnection(int port, QString dbName, QString host,
+                                                                                   std::chrono::milliseconds timeout)
+{
+    co_return co_await net::checkClientConnection(port, dbName, host, std::nullopt, timeout);
 }
 
 } // namespace brelo::net::ui

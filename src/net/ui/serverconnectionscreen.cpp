@@ -5,13 +5,14 @@
 #include "net/ui/connectiondiagnosticsdialog.h"
 #include "net/ui/serverfinderdialog.h"
 #include "net/ui/statebutton.h"
+#include "widgets/dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QInputDialog>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -21,7 +22,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <qcorosignal.h>
 
 namespace brelo::net::ui {
 
@@ -29,16 +29,47 @@ using core::pick;
 
 namespace {
 
-// Opens a dialog over the screen and completes with its result once it has closed.
-QCoro::Task<int> showDialog(QDialog *dialog)
+// A one-line text question in an app dialog; none when cancelled.
+QCoro::Task<std::optional<QString>> askText(QWidget *context, QString title, QString label, QString initial,
+                                            bool hidden, int maxLength)
 {
-    QPointer<QDialog> guard(dialog);
-    dialog->setModal(true);
-    dialog->open();
-    const int result = co_await qCoro(dialog, &QDialog::finished);
-    if (guard)
-        guard->deleteLater();
-    co_return result;
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    auto *heading = new QLabel(title, content);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setStyleSheet(core::boldPrimaryTextStyle().styleSheet());
+    layout->addWidget(heading);
+    auto *caption = new QLabel(label, content);
+    caption->setTextFormat(Qt::PlainText);
+    caption->setStyleSheet(core::hintTextStyle().styleSheet());
+    layout->addWidget(caption);
+    auto *edit = new QLineEdit(initial, content);
+    edit->setObjectName(QStringLiteral("textAnswer"));
+    edit->setMaxLength(maxLength);
+    edit->setMinimumHeight(34);
+    if (hidden)
+        edit->setEchoMode(QLineEdit::Password);
+    layout->addWidget(edit);
+    auto *buttons = new QHBoxLayout;
+    auto *ok = new QPushButton(pick(QStringLiteral("تایید"), QStringLiteral("Ok")), content);
+    ok->setObjectName(QStringLiteral("textOk"));
+    auto *cancel = new QPushButton(pick(QStringLiteral("انصراف"), QStringLiteral("Cancel")), content);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    QObject::connect(ok, &QPushButton::clicked, edit, [edit] { widgets::closeIfPossible(edit, edit->text()); });
+    QObject::connect(edit, &QLineEdit::returnPressed, edit, [edit] { widgets::closeIfPossible(edit, edit->text()); });
+    QObject::connect(cancel, &QPushButton::clicked, edit, [edit] { widgets::closeIfPossible(edit); });
+    widgets::AppDialogOptions options;
+    options.minWidth = options.maxWidth = 420;
+    QPointer<widgets::DialogHandle> handle = widgets::showAppDialog(context, content, options);
+    if (handle)
+        handle->focusContent();
+    const QVariant answer = co_await widgets::awaitDialog(handle);
+    if (!answer.isValid())
+        co_return std::nullopt;
+    co_return answer.toString();
 }
 
 QLabel *header(const QString &text, QWidget *parent)
@@ -263,33 +294,15 @@ QCoro::Task<QString> ServerConnectionScreen::askPassword()
 {
     if (services_.askPassword)
         co_return co_await services_.askPassword();
-    auto *dialog = new QInputDialog(this);
     const QString title = pick(QStringLiteral("کلمه عبور مدیر سیستم"), QStringLiteral("Admin Password"));
-    dialog->setObjectName(QStringLiteral("adminPasswordDialog"));
-    dialog->setWindowTitle(title);
-    dialog->setLabelText(title);
-    dialog->setTextEchoMode(QLineEdit::Password);
-    if (auto *edit = dialog->findChild<QLineEdit *>())
-        edit->setMaxLength(99);
-    QPointer<QInputDialog> guard(dialog);
-    const int result = co_await showDialog(dialog);
-    co_return (result == QDialog::Accepted && guard) ? guard->textValue() : QString();
+    const std::optional<QString> answer = co_await askText(this, title, title, QString(), true, 99);
+    co_return answer.value_or(QString());
 }
 
 QCoro::Task<std::optional<QString>> ServerConnectionScreen::askServerName(QString label, QString current)
 {
-    auto *dialog = new QInputDialog(this);
-    dialog->setObjectName(QStringLiteral("serverNameDialog"));
-    dialog->setWindowTitle(pick(QStringLiteral("نام سرور"), QStringLiteral("Server name")));
-    dialog->setLabelText(label);
-    dialog->setTextValue(current);
-    if (auto *edit = dialog->findChild<QLineEdit *>())
-        edit->setMaxLength(33);
-    QPointer<QInputDialog> guard(dialog);
-    const int result = co_await showDialog(dialog);
-    if (result != QDialog::Accepted || !guard)
-        co_return std::nullopt;
-    co_return guard->textValue();
+    co_return co_await askText(this, pick(QStringLiteral("نام سرور"), QStringLiteral("Server name")), label, current,
+                               false, 33);
 }
 
 QSize ServerConnectionScreen::screenSize() const
@@ -298,12 +311,15 @@ QSize ServerConnectionScreen::screenSize() const
     return s ? s->size() : QSize(1280, 800);
 }
 
-QCoro::Task<std::optional<FoundServer>> ServerConnectionScreen::chooseServer(std::vector<FoundServer> servers)
+QCoro::Task<std::optional<DiscoveredServer>> ServerConnectionScreen::chooseServer(QList<DiscoveredServer> servers)
 {
-    auto chosen = std::make_shared<std::optional<FoundServer>>();
-    auto *dialog = new ServerFinderDialog(servers, [chosen](const FoundServer &s) { *chosen = s; }, this);
-    dialog->resize(ServerFinderDialog::sizeFor(screenSize()));
-    co_await showDialog(dialog);
+    auto chosen = std::make_shared<std::optional<DiscoveredServer>>();
+    auto *content = new ServerFinderDialog(servers, [chosen](const DiscoveredServer &s) { *chosen = s; });
+    const QSize size = ServerFinderDialog::sizeFor(screenSize());
+    widgets::AppDialogOptions options;
+    options.minWidth = options.maxWidth = size.width();
+    options.minHeight = options.maxHeight = size.height();
+    co_await widgets::awaitDialog(widgets::showAppDialog(this, content, options));
     co_return *chosen;
 }
 
@@ -316,12 +332,18 @@ QCoro::Task<> ServerConnectionScreen::openDiagnostics(QString host, QString port
         if (self)
             co_await self->services_.settings->applyServerAddress(h, p);
     };
-    auto *dialog = new ConnectionDiagnosticsDialog(services_.makeDiagnostics(host, port, dbName, apply),
-                                                   [self] { if (self) self->exitProcess(0); }, this);
+    auto *content = new ConnectionDiagnosticsDialog(services_.makeDiagnostics(host, port, dbName, apply),
+                                                    [self] { if (self) self->exitProcess(0); });
     const QSize s = screenSize();
-    dialog->resize(std::clamp(int(s.width() * 0.72), 590, 760), std::clamp(int(s.height() * 0.90), 530, 730));
-    QTimer::singleShot(0, dialog, [dialog] { dialog->startFirstRun(); });
-    co_await showDialog(dialog);
+    widgets::AppDialogOptions options;
+    options.padding = 18;
+    options.barrierDismissible = false;
+    options.minWidth = options.maxWidth = std::clamp(int(s.width() * 0.72), 590, 760);
+    options.minHeight = options.maxHeight = std::clamp(int(s.height() * 0.90), 530, 730);
+    QPointer<widgets::DialogHandle> handle = widgets::showAppDialog(this, content, options);
+    QPointer<ConnectionDiagnosticsDialog> dialog(content);
+    QTimer::singleShot(0, content, [dialog] { if (dialog) dialog->startFirstRun(); });
+    co_await widgets::awaitDialog(handle);
 }
 
 QCoro::Task<> ServerConnectionScreen::openKioskSettings()

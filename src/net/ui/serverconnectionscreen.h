@@ -62,7 +62,7 @@ public:
     QCoro::Task<std::optional<bool>> askYesNo(QString title, QString question) override;
     QCoro::Task<QString> askPassword() override;
     QCoro::Task<std::optional<QString>> askServerName(QString label, QString current) override;
-    QCoro::Task<std::optional<FoundServer>> chooseServer(std::vector<FoundServer> servers) override;
+    QCoro::Task<std::optional<DiscoveredServer>> chooseServer(QList<DiscoveredServer> servers) override;
     QCoro::Task<> openDiagnostics(QString host, QString port, QString dbName) override;
     QCoro::Task<> openKioskSettings() override;
     QCoro::Task<> runKioskUpdater() override;

@@ -2,6 +2,7 @@
 
 #include "core/language.h"
 #include "core/theme.h"
+#include "widgets/dialogs.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -40,17 +41,15 @@ QSize ServerFinderDialog::sizeFor(const QSize &screen)
     return {std::clamp(int(screen.width() * 0.55), 520, 690), std::clamp(int(screen.height() * 0.65), 360, 590)};
 }
 
-ServerFinderDialog::ServerFinderDialog(std::vector<FoundServer> servers,
-                                       std::function<void(const FoundServer &)> onSelected, QWidget *parent)
-    : QDialog(parent)
+ServerFinderDialog::ServerFinderDialog(QList<DiscoveredServer> servers,
+                                       std::function<void(const DiscoveredServer &)> onSelected, QWidget *parent)
+    : QWidget(parent)
 {
     using namespace brelo::core;
     setObjectName(QStringLiteral("serverFinderDialog"));
     setLayoutDirection(isPersian() ? Qt::RightToLeft : Qt::LeftToRight);
-    setWindowTitle(pick(QStringLiteral("پیدا کردن سرور برلو"), QStringLiteral("Find Brelo server")));
-    setStyleSheet(QStringLiteral("#serverFinderDialog{background:%1;}").arg(cardBackgroundColor().name()));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(18, 18, 18, 18);
+    layout->setContentsMargins(0, 0, 0, 0);
 
     auto *header = new QHBoxLayout;
     auto *icon = new QLabel(this);
@@ -71,7 +70,7 @@ ServerFinderDialog::ServerFinderDialog(std::vector<FoundServer> servers,
     header->addLayout(titles, 1);
     auto *close = new QPushButton(pick(QStringLiteral("بستن"), QStringLiteral("Close")), this);
     close->setObjectName(QStringLiteral("closeButton"));
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(close, &QPushButton::clicked, this, [this] { widgets::closeIfPossible(this); });
     header->addWidget(close, 0, Qt::AlignTop);
     layout->addLayout(header);
 
@@ -82,7 +81,7 @@ ServerFinderDialog::ServerFinderDialog(std::vector<FoundServer> servers,
     auto *cards = new QVBoxLayout(list);
     cards->setSpacing(9);
     cards->setContentsMargins(0, 12, 0, 0);
-    for (const FoundServer &server : servers) {
+    for (const DiscoveredServer &server : servers) {
         auto *card = new QFrame(list);
         card->setObjectName(QStringLiteral("serverCard"));
         card->setStyleSheet(QStringLiteral("#serverCard{border:1px solid %1;border-radius:13px;}")
@@ -92,9 +91,9 @@ ServerFinderDialog::ServerFinderDialog(std::vector<FoundServer> servers,
         computer->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(24, 24));
         row->addWidget(computer);
         auto *text = new QVBoxLayout;
-        const QString name = server.name.isEmpty()
+        const QString name = server.name.value_or(QString()).isEmpty()
                                  ? pick(QStringLiteral("پیدا کردن سرور برلو"), QStringLiteral("Find Brelo server"))
-                                 : server.name;
+                                 : *server.name;
         text->addWidget(plainLabel(name, boldPrimaryTextStyle(), card));
         auto *address = plainLabel(server.host + QLatin1Char(':') + QString::number(server.port), hintTextStyle(), card);
         address->setLayoutDirection(Qt::LeftToRight);
@@ -108,7 +107,7 @@ ServerFinderDialog::ServerFinderDialog(std::vector<FoundServer> servers,
         connect(select, &QPushButton::clicked, this, [this, server, onSelected] {
             if (onSelected)
                 onSelected(server);
-            accept();
+            widgets::closeIfPossible(this);
         });
         row->addWidget(select);
         cards->addWidget(card);

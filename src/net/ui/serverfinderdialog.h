@@ -2,16 +2,18 @@
 // Lets the operator choose one of the servers that LAN discovery found (or confirm the only one,
 // when this kiosk has never signed in to it).
 #include "net/ui/connectionseams.h"
-#include <QDialog>
+#include <QList>
+#include <QWidget>
 #include <functional>
 #include <vector>
 
 namespace brelo::net::ui {
 
-class ServerFinderDialog : public QDialog {
+// The content of an app dialog; Close and Select close the dialog that holds it.
+class ServerFinderDialog : public QWidget {
     Q_OBJECT
 public:
-    ServerFinderDialog(std::vector<FoundServer> servers, std::function<void(const FoundServer &)> onSelected,
+    ServerFinderDialog(QList<DiscoveredServer> servers, std::function<void(const DiscoveredServer &)> onSelected,
                        QWidget *parent = nullptr);
 
     // 55 % of the screen's width within 520..690, 65 % of its height within 360..590.
