@@ -72,7 +72,7 @@ public:
     QString ip = "127.0.0.1", port = "36366", db;
     bool first = true, keyboard = false, chosen = false, token = false;
     QString machine = "machine-1";
-    std::vector<std::pair<QString, RememberedServer>> servers;
+    std::vector<std::pair<QString, core::HostEntry>> servers;
     int saves = 0;
     QStringList calls;
 
@@ -84,8 +84,8 @@ public:
     void setFirstLogin(bool on) override { first = on; }
     bool useLocalKeyboard() const override { return keyboard; }
     void setUseLocalKeyboard(bool on) override { keyboard = on; }
-    std::vector<std::pair<QString, RememberedServer>> successfulServers() const override { return servers; }
-    void setSuccessfulServer(const QString &key, const RememberedServer &entry) override
+    std::vector<std::pair<QString, core::HostEntry>> successfulServers() const override { return servers; }
+    void setSuccessfulServer(const QString &key, const core::HostEntry &entry) override
     {
         for (auto &[k, e] : servers)
             if (k == key) {

@@ -2,6 +2,7 @@
 // What the server-connection screen needs from the rest of the client, as small interfaces: the
 // server finder (LAN discovery and the connection check), the sign-in REST calls, the local
 // settings and token store, and the screen's own widgets. Tests implement them with fakes.
+#include "core/localsettings.h"
 #include "net/discoveredserver.h"
 #include <QList>
 #include <QString>
@@ -79,12 +80,6 @@ public:
     virtual void startServerWideFetches() = 0;
 };
 
-// A remembered server of the local settings ("successfulServers"), under its key ip + ":" + port.
-struct RememberedServer {
-    QString ip;
-    QString port;
-    QString name;
-};
 
 // The local settings and the API token store as the screen uses them.
 class ConnectionSettings {
@@ -99,8 +94,8 @@ public:
     virtual bool useLocalKeyboard() const = 0;
     virtual void setUseLocalKeyboard(bool on) = 0;
     // In the file's order.
-    virtual std::vector<std::pair<QString, RememberedServer>> successfulServers() const = 0;
-    virtual void setSuccessfulServer(const QString &key, const RememberedServer &entry) = 0;
+    virtual std::vector<std::pair<QString, core::HostEntry>> successfulServers() const = 0;
+    virtual void setSuccessfulServer(const QString &key, const core::HostEntry &entry) = 0;
     virtual QString machineId() const = 0;
     virtual bool serverChosen() const = 0;
     virtual void setServerChosen(bool chosen) = 0;

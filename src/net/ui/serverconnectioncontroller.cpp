@@ -32,7 +32,6 @@ namespace {
 QString notConnectedText() { return pick(QStringLiteral("ارتباط با سرور برقرار نشد!"), QStringLiteral("Could not connect to the server!")); }
 QString warningTitle() { return pick(QStringLiteral("هشدار"), QStringLiteral("Warning")); }
 
-QString hostEntryKey(const QString &ip, const QString &port) { return ip + QLatin1Char(':') + port; }
 
 } // namespace
 
@@ -46,14 +45,14 @@ ServerConnectionController::ServerConnectionController(ServerFinder &finder, Sig
 
 void ServerConnectionController::buildRememberedServerItems(std::optional<QString> selectKey)
 {
-    const QString select = selectKey.value_or(hostEntryKey(settings_.serverIp(), settings_.serverPort()));
+    const QString select = selectKey.value_or(core::hostEntryKey(settings_.serverIp(), settings_.serverPort()));
     remembered_.clear();
     chosenRemembered_ = -1;
     for (const auto &[key, entry] : settings_.successfulServers()) {
         if (entry.ip.isEmpty() || entry.port.isEmpty())
             continue;
         RememberedServerItem item;
-        item.key = hostEntryKey(entry.ip, entry.port);
+        item.key = core::hostEntryKey(entry.ip, entry.port);
         const QString name = entry.name.trimmed();
         item.label = name.isEmpty() ? item.key : name;
         item.rightToLeft = !name.isEmpty() && core::isPersian();
@@ -66,9 +65,9 @@ void ServerConnectionController::buildRememberedServerItems(std::optional<QStrin
 
 bool ServerConnectionController::isRememberedServer(const DiscoveredServer &server) const
 {
-    const QString key = hostEntryKey(server.host, QString::number(server.port));
+    const QString key = core::hostEntryKey(server.host, QString::number(server.port));
     for (const auto &[k, entry] : settings_.successfulServers())
-        if (hostEntryKey(entry.ip.trimmed(), entry.port.trimmed()) == key)
+        if (core::hostEntryKey(entry.ip.trimmed(), entry.port.trimmed()) == key)
             return true;
     return false;
 }
@@ -148,7 +147,7 @@ void ServerConnectionController::onRememberedServerSelected(int index)
     if (index < 0 || index >= int(remembered_.size()))
         return;
     chosenRemembered_ = index;
-    const RememberedServer &entry = remembered_[size_t(index)].entry;
+    const core::HostEntry &entry = remembered_[size_t(index)].entry;
     ui_.setAddressFields(entry.ip, entry.port);
     ui_.setConnectState(ButtonState::idle);
     ui_.choicesChanged();
@@ -158,23 +157,23 @@ QCoro::Task<> ServerConnectionController::renameRememberedServer()
 {
     if (chosenRemembered_ < 0)
         co_return;
-    const RememberedServer entry = remembered_[size_t(chosenRemembered_)].entry;
+    const core::HostEntry entry = remembered_[size_t(chosenRemembered_)].entry;
     const std::optional<QString> answer = co_await ui_.askServerName(
         pick(QStringLiteral("نام سرور"), QStringLiteral("Server name")) + QStringLiteral(":   ") + entry.ip, entry.name);
     if (!ui_.isShown() || !answer || answer->trimmed().isEmpty())
         co_return;
     setRememberedServerName(*answer, entry.ip, entry.port);
-    buildRememberedServerItems(hostEntryKey(entry.ip, entry.port));
+    buildRememberedServerItems(core::hostEntryKey(entry.ip, entry.port));
     ui_.choicesChanged();
 }
 
 void ServerConnectionController::setRememberedServerName(const QString &name, const QString &host, const QString &port)
 {
-    const QString key = hostEntryKey(host.trimmed(), port.trimmed());
+    const QString key = core::hostEntryKey(host.trimmed(), port.trimmed());
     for (const auto &[k, entry] : settings_.successfulServers()) {
         if (k != key)
             continue;
-        RememberedServer renamed = entry;
+        core::HostEntry renamed = entry;
         renamed.name = name.trimmed();
         settings_.setSuccessfulServer(key, renamed);
         settings_.save();
@@ -188,12 +187,12 @@ void ServerConnectionController::rememberServer(const QString &host, const QStri
     const QString p = port.trimmed();
     if (ip.isEmpty() || p.isEmpty())
         return;
-    const QString key = hostEntryKey(ip, p);
+    const QString key = core::hostEntryKey(ip, p);
     QString name;
     for (const auto &[k, entry] : settings_.successfulServers())
         if (k == key)
             name = entry.name;
-    settings_.setSuccessfulServer(key, RememberedServer{ip, p, name});
+    settings_.setSuccessfulServer(key, core::HostEntry{ip, p, name});
     settings_.save();
 }
 

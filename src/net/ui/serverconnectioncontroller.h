@@ -34,7 +34,7 @@ struct RememberedServerItem {
     QString key;   // ip:port, also the tooltip
     QString label; // the name, or the key when it has none
     bool rightToLeft = false;
-    RememberedServer entry;
+    core::HostEntry entry;
 };
 
 class ServerConnectionController : public QObject {
