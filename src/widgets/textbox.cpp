@@ -469,4 +469,19 @@ void TextBox::resizeEvent(QResizeEvent *)
     placeCaption(false);
 }
 
+TextBox *makeLabelledTextBox(const QString &label, const QString &initialText,
+                             std::function<void(const QString &)> onChanged, std::function<void(const QString &)> onEnter,
+                             std::optional<QRegularExpression> allowedCharacters, bool wholeNumber, QWidget *parent)
+{
+    TextBoxOptions o;
+    o.label = label;
+    o.initialText = initialText;
+    o.isInteger = wholeNumber;
+    o.allowedCharacters = std::move(allowedCharacters);
+    if (onChanged)
+        o.onValueChanged = [onChanged](const QVariant &v) { onChanged(v.toString()); };
+    o.onSubmitted = std::move(onEnter);
+    return new TextBox(o, parent);
+}
+
 } // namespace brelo::widgets
