@@ -82,6 +82,13 @@ ComboBoxField::ComboBoxField(std::vector<ComboItem> items, std::optional<QVarian
         column->addWidget(plainLabel(header, core::smallHintTextStyle(), this));
     combo_ = new QComboBox(this);
     combo_->setFixedHeight(34);
+    combo_->setStyleSheet(QStringLiteral("QComboBox { background: %1; color: %2; border: 1.3px solid %3; border-radius: 9px;"
+                                         " padding: 0 9px; }"
+                                         "QComboBox::drop-down { border: none; width: 24px; }"
+                                         "QComboBox QAbstractItemView { background: %1; color: %2; }")
+                              .arg(core::inputBackground().name(QColor::HexArgb), core::primaryColor().name(QColor::HexArgb),
+                                   core::inputBorder().name(QColor::HexArgb)));
+    applyTextStyle(combo_, core::primaryTextStyle());
     if (!headerAbove)
         combo_->setPlaceholderText(header);
     for (const ComboItem &item : items_)

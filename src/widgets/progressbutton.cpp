@@ -199,11 +199,18 @@ void ProgressButton::rebuildCaption()
     heading_->setText(own ? options_.label : c.heading);
     heading_->setVisible(!(own && options_.child));
     applyTextStyle(heading_, headingStyle);
-    detail_->setText(c.detail);
-    detail_->setVisible(!c.detail.isEmpty());
     applyTextStyle(detail_, detailStyle);
-    heading_->setMaximumHeight(QFontMetrics(heading_->font()).lineSpacing() * (c.detail.isEmpty() ? 4 : 2));
-    detail_->setMaximumHeight(QFontMetrics(detail_->font()).lineSpacing() * 2);
+    // The detail takes the lines left under the heading (at most 2); the last one ends in "…".
+    const QFontMetrics headingMetrics(heading_->font()), detailMetrics(detail_->font());
+    const int room = std::max(1, std::min(2, (height() - headingMetrics.lineSpacing()) / detailMetrics.lineSpacing()));
+    const int textWidth = width() - 18;
+    QString detailText = c.detail;
+    if (room == 1 || detailMetrics.horizontalAdvance(detailText) > 2 * textWidth)
+        detailText = detailMetrics.elidedText(detailText, Qt::ElideRight, room * textWidth - detailMetrics.averageCharWidth());
+    detail_->setText(room == 1 ? detailMetrics.elidedText(c.detail, Qt::ElideRight, textWidth) : detailText);
+    detail_->setVisible(!c.detail.isEmpty());
+    heading_->setMaximumHeight(headingMetrics.lineSpacing() * (c.detail.isEmpty() ? 4 : 1));
+    detail_->setMaximumHeight(detailMetrics.lineSpacing() * room);
     if (options_.child)
         options_.child->setVisible(own);
 

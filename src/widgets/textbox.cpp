@@ -161,8 +161,9 @@ TextBox::TextBox(TextBoxOptions options, QWidget *parent)
         line_->setReadOnly(options_.readOnly);
         line_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
         line_->setEchoMode(obscured_ ? QLineEdit::Password : QLineEdit::Normal);
-        if (options_.textAlign)
-            line_->setAlignment(*options_.textAlign);
+        // Start-aligned by the box's direction, whatever the direction of the text typed in it.
+        line_->setAlignment(options_.textAlign.value_or(
+            (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter));
         editor_ = line_;
         connect(line_, &QLineEdit::textEdited, this, [this] { onUserEdit(); });
         // Only a caret or selection move updates the value before an edit; an edit itself is
