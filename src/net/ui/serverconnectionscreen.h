@@ -11,14 +11,15 @@
 #include <memory>
 
 class QComboBox;
-class QLineEdit;
-class QCheckBox;
 class QLabel;
 class QToolButton;
 
-namespace brelo::net::ui {
+namespace brelo::widgets {
+class LabelledSwitch;
+class TextBox;
+} // namespace brelo::widgets
 
-class StateButton;
+namespace brelo::net::ui {
 
 struct ConnectionScreenServices {
     ServerFinder *finder = nullptr;
@@ -82,15 +83,15 @@ private:
     bool autoStart_ = true;
     QComboBox *remembered_ = nullptr;
     QToolButton *rename_ = nullptr;
-    QLineEdit *address_ = nullptr;
-    QLineEdit *port_ = nullptr;
-    StateButton *connect_ = nullptr;
-    StateButton *exit_ = nullptr;
+    widgets::TextBox *address_ = nullptr;
+    widgets::TextBox *port_ = nullptr;
+    widgets::ProgressButton *connect_ = nullptr;
+    widgets::ProgressButton *exit_ = nullptr;
     QComboBox *cashDesks_ = nullptr;
     QComboBox *fiscalYears_ = nullptr;
-    StateButton *ok_ = nullptr;
-    StateButton *refresh_ = nullptr;
-    QCheckBox *keyboard_ = nullptr;
+    widgets::ProgressButton *ok_ = nullptr;
+    widgets::ProgressButton *refresh_ = nullptr;
+    widgets::LabelledSwitch *keyboard_ = nullptr;
 };
 
 } // namespace brelo::net::ui
