@@ -302,15 +302,18 @@ QCoro::Task<std::optional<DiscoveredServer>> ServerConnectionScreen::chooseServe
 
 QCoro::Task<> ServerConnectionScreen::openDiagnostics(QString host, QString port, QString dbName)
 {
-    if (!services_.makeDiagnostics)
-        co_return;
     QPointer<ServerConnectionScreen> self(this);
-    auto apply = [self](QString h, QString p) -> QCoro::Task<> {
+    DiagnosticsOptions diagnostics;
+    diagnostics.host = host;
+    diagnostics.port = port;
+    diagnostics.dbName = dbName;
+    diagnostics.stepTimeout = std::chrono::seconds(4);
+    diagnostics.onApply = [self](const QString &h, const QString &p) -> QCoro::Task<> {
         if (self)
             co_await self->services_.settings->applyServerAddress(h, p);
     };
-    auto *content = new ConnectionDiagnosticsDialog(services_.makeDiagnostics(host, port, dbName, apply),
-                                                    [self] { if (self) self->exitProcess(0); });
+    diagnostics.environment = services_.diagnosticsEnvironment;
+    auto *content = new ConnectionDiagnosticsDialog(std::move(diagnostics), [self] { if (self) self->exitProcess(0); });
     const QSize s = screenSize();
     widgets::AppDialogOptions options;
     options.padding = 18;

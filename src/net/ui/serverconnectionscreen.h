@@ -3,7 +3,7 @@
 // sign in. The logic is ServerConnectionController's; this is its face.
 #include "core/dialogpresenter.h"
 #include "net/ui/connectionseams.h"
-#include "net/ui/diagnosticsseam.h"
+#include "net/diagnostics.h"
 #include "net/ui/serverconnectioncontroller.h"
 #include <QPointer>
 #include <QWidget>
@@ -26,10 +26,8 @@ struct ConnectionScreenServices {
     SignInApi *api = nullptr;
     ConnectionSettings *settings = nullptr;
     core::DialogPresenter *dialogs = nullptr;
-    // A diagnostics run for the typed host, port and database, the apply step done by the screen.
-    std::function<std::unique_ptr<DiagnosticsSession>(QString host, QString port, QString dbName,
-                                                      std::function<QCoro::Task<>(QString, QString)> onApply)>
-        makeDiagnostics;
+    // Where the diagnostics reach the network (none: the system's network).
+    std::shared_ptr<DiagnosticsEnvironment> diagnosticsEnvironment;
     std::function<QCoro::Task<>()> openKioskSettings;
     std::function<QCoro::Task<>()> runKioskUpdater;
     std::function<void(int)> exitProcess;
