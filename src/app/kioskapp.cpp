@@ -11,7 +11,12 @@
 #include "core/connectionglobals.h"
 #include "core/localsettings.h"
 #include "core/theme.h"
+#include "net/apitokenstore.h"
+#include "net/servereventhandler.h"
+#include "net/sharedcalls.h"
+#include "net/updater.h"
 #include "net/ui/localconnectionsettings.h"
+#include "net/ui/signinapi.h"
 #include "net/ui/serverconnectionscreen.h"
 #include "widgets/widgetdialogpresenter.h"
 
@@ -29,7 +34,12 @@ struct KioskServices {
     QtWindowService windowService{&window};
     widgets::WidgetDialogPresenter dialogs{&window};
     net::ui::LanServerFinder finder;
+    net::ui::RestSignInApi signInApi;
+    net::SystemProcessLauncher launcher;
+    net::UpdateProgress updateProgress;
+    std::unique_ptr<net::KioskUpdater> updater;
     std::unique_ptr<net::ui::LocalConnectionSettings> connectionSettings;
+    std::unique_ptr<net::ServerEventHandler> serverEvents;
 };
 
 // Tells once when a widget has painted.
@@ -81,16 +91,31 @@ void startKioskApp(const KioskAppOptions &options)
         installFrameworkErrorHook();
         installUnhandledErrorHook();
     };
-    steps.startTokenLoad = [](const QString &, const QString &) {};
+    steps.startTokenLoad = [](const QString &host, const QString &port) {
+        net::installApiTokenLoader(); // a server chosen later brings its own token
+        net::loadApiToken(host, port);
+    };
     steps.runRootView = [&s, options] {
-        s.connectionSettings = std::make_unique<net::ui::LocalConnectionSettings>(
-            core::localSettingsStore(),
-            net::ui::ApiTokenStore{[] { return !core::connectionGlobals().apiToken.trimmed().isEmpty(); },
-                                   [](QString, QString, QString) -> QCoro::Task<> { co_return; },
-                                   [](QString, QString) -> QCoro::Task<> { co_return; }});
+        s.connectionSettings =
+            std::make_unique<net::ui::LocalConnectionSettings>(core::localSettingsStore(), net::apiTokenStore());
+        net::UpdaterContext update;
+        update.launcher = &s.launcher;
+        update.presenter = &s.dialogs;
+        update.screenShown = [&s] { return s.window.isVisible(); };
+        update.exitProcess = exitProcess;
+        update.progress = &s.updateProgress;
+        s.updater = std::make_unique<net::KioskUpdater>(update);
+        net::ServerEventReactions reactions;
+        reactions.refreshSalesroomInfo = [] { return net::fetchSalesroomInfo(); };
+        reactions.refreshGlobalSettings = [] { return net::fetchGlobalSettings(); };
+        reactions.presenter = &s.dialogs;
+        reactions.exitApplication = [] { exitProcess(0); };
+        s.serverEvents = std::make_unique<net::ServerEventHandler>(reactions);
         auto makeScreen = [&s, options](std::function<void()> onConnected) -> QWidget * {
             net::ui::ConnectionScreenServices services;
             services.finder = &s.finder;
+            services.api = &s.signInApi;
+            services.runKioskUpdater = [&s] { return s.updater->runKioskUpdater(); };
             services.settings = s.connectionSettings.get();
             services.dialogs = &s.dialogs;
             services.exitProcess = exitProcess;
@@ -109,7 +134,8 @@ void startKioskApp(const KioskAppOptions &options)
                 options.contextShown = [&s] { return s.window.isVisible(); };
                 return new net::ServerPushListener(options, parent);
             };
-            return new KioskFrame(nullptr, &s.dialogs, exitProcess, listener);
+            return new KioskFrame(nullptr, &s.dialogs, exitProcess, listener,
+                                  [&s](net::ServerEventKind kind) { s.serverEvents->handle(kind); });
         };
         auto *layout = new QVBoxLayout(&s.window);
         layout->setContentsMargins(0, 0, 0, 0);
