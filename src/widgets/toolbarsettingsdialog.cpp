@@ -184,8 +184,10 @@ ToolbarSettingsDialog::ToolbarSettingsDialog(ToolbarSettings &record, std::funct
 
     // The rule allows F1 to F5 alone; the help says so in both languages.
     const QStringList help = core::isPersian()
-        ? QStringList{QStringLiteral("میانبرها"), QStringLiteral("    کلیدهای مجاز:"), QStringLiteral("    F1 - F5"),
-                      QStringLiteral("    (Ctrl \\ Alt \\ Shift) + (حروف انگلیسی \\ F1 - F12)")}
+        // The key names read left to right inside the Persian lines.
+        ? QStringList{QStringLiteral("میانبرها"), QStringLiteral("    کلیدهای مجاز:"),
+                      QStringLiteral("    \u202AF1 - F5\u202C"),
+                      QStringLiteral("    \u202A(Ctrl \\ Alt \\ Shift) + (حروف انگلیسی \\ F1 - F12)\u202C")}
         : QStringList{QStringLiteral("Shortcuts"), QStringLiteral("    Allowed key:"), QStringLiteral("    F1 - F5"),
                       QStringLiteral("    (Ctrl \\ Alt \\ Shift) + (English letters \\ F1 - F12)")};
     auto *helpLabel = new QLabel(help.join(QLatin1Char('\n')), body);
@@ -205,7 +207,7 @@ ToolbarSettingsDialog::ToolbarSettingsDialog(ToolbarSettings &record, std::funct
         options.textDirection = Qt::RightToLeft;
         options.textAlign = Qt::AlignCenter;
         options.errorText = unauthorizedKeysText();
-        options.alwaysShowClear = false;
+        options.required = true; // shows the error text under a refused shortcut
         const F field = row.field;
         // Only the clear button changes the text itself: an emptied box clears the shortcut.
         options.onValueChanged = [this, field](const QVariant &value) {
@@ -224,7 +226,7 @@ ToolbarSettingsDialog::ToolbarSettingsDialog(ToolbarSettings &record, std::funct
         }
         line->addWidget(box, 1);
         rows->addLayout(line);
-        rows->addSpacing(6);
+        rows->addSpacing(9);
     }
     rows->addSpacing(23);
     auto *buttons = new QHBoxLayout;
