@@ -4,52 +4,24 @@
 
 namespace brelo::widgets {
 
-using F = ToolbarSettingsModelFields;
-
-const std::array<ToolbarSettingsModelFields, toolbarShortcutCount> &toolbarShortcutFields()
+namespace {
+void requireShortcutField(ToolbarSettingsModelFields field)
 {
-    static const std::array<F, toolbarShortcutCount> fields{
-#define BRELO_X(name) F::name,
-        BRELO_TOOLBAR_SHORTCUTS(BRELO_X)
-#undef BRELO_X
-    };
-    return fields;
+    if (int(field) < int(ToolbarSettingsModelFields::shNewObject))
+        throw std::invalid_argument("not a shortcut field");
 }
-
-const char *toolbarFieldKey(ToolbarSettingsModelFields field)
-{
-    switch (field) {
-    case F::size:
-        return "size";
-    case F::lableSize:
-        return "lableSize";
-    case F::isCompact:
-        return "isCompact";
-#define BRELO_X(name)                                                                                \
-    case F::name:                                                                                    \
-        return #name;
-        BRELO_TOOLBAR_SHORTCUTS(BRELO_X)
-#undef BRELO_X
-    }
-    return "";
-}
+} // namespace
 
 QString &toolbarShortcut(ToolbarSettings &s, ToolbarSettingsModelFields field)
 {
-    switch (field) {
-#define BRELO_X(name)                                                                                \
-    case F::name:                                                                                    \
-        return s.name;
-        BRELO_TOOLBAR_SHORTCUTS(BRELO_X)
-#undef BRELO_X
-    default:
-        throw std::invalid_argument("not a shortcut field");
-    }
+    requireShortcutField(field);
+    return s.shortcut(field);
 }
 
 const QString &toolbarShortcut(const ToolbarSettings &s, ToolbarSettingsModelFields field)
 {
-    return toolbarShortcut(const_cast<ToolbarSettings &>(s), field);
+    requireShortcutField(field);
+    return s.shortcut(field);
 }
 
 } // namespace brelo::widgets

@@ -228,9 +228,9 @@ private slots:
         toolbarShortcut(s, F::shNewObject) = "F1";
         toolbarShortcut(s, F::shSave) = "Ctrl + S";
         toolbarShortcut(s, F::shToolbarSettings) = "F2";
-        QCOMPARE(s.shNewObject, QStringLiteral("F1"));
-        QCOMPARE(s.shSave, QStringLiteral("Ctrl + S"));
-        QCOMPARE(s.shToolbarSettings, QStringLiteral("F2"));
+        QCOMPARE(s.shortcut(F::shNewObject), QStringLiteral("F1"));
+        QCOMPARE(s.shortcut(F::shSave), QStringLiteral("Ctrl + S"));
+        QCOMPARE(s.shortcut(F::shToolbarSettings), QStringLiteral("F2"));
         QCOMPARE(QLatin1String(toolbarFieldKey(toolbarShortcutFields().front())), QLatin1String("shNewObject"));
         QCOMPARE(QLatin1String(toolbarFieldKey(toolbarShortcutFields().back())), QLatin1String("shToolbarSettings"));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, toolbarShortcut(s, F::size));
