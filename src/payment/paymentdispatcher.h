@@ -57,6 +57,8 @@ public:
 
     // The server said the global settings changed: the next payment reads them again.
     void dropCachedSettings() { priceType_.reset(); }
+    // True while an amount is with a terminal (or on its way): nothing may end the client then.
+    bool paymentInProgress() const { return running_ > 0; }
 
 private:
     QCoro::Task<TerminalResult> route(QPointer<QObject> context, const PaymentTerminalSettings &terminal, qint64 rials);
@@ -67,6 +69,7 @@ private:
     SamanKishKeySource &samanKey_;
     core::DialogPresenter &presenter_;
     std::optional<int> priceType_;
+    int running_ = 0;
 };
 
 // The process-wide dispatcher, installed at start-up.
