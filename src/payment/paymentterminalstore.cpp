@@ -93,8 +93,14 @@ void PaymentTerminalStore::savePaymentTerminals()
     core::Json list = core::Json::array();
     for (const PaymentTerminalSettings &terminal : *cache_)
         list.push_back(paymentTerminalToJson(terminal, false));
+    const QByteArray bytes = core::safeJsonEncodeBytes(list);
+    // An empty text would replace the stored terminals with nothing.
+    if (bytes.isEmpty()) {
+        core::writeAppLog(QStringLiteral("PaymentTerminalDb Write Exception: the list cannot be encoded"));
+        return;
+    }
     QString error;
-    if (!core::writeFileAtomically(filePath(), core::safeJsonEncodeBytes(list), false, &error))
+    if (!core::writeFileAtomically(filePath(), bytes, false, &error))
         core::writeAppLog(QStringLiteral("PaymentTerminalDb Write Exception: ") + error);
 }
 

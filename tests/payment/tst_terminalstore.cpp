@@ -74,6 +74,8 @@ private slots:
         QTest::newRow("kind null reads as Kala Barg") << QByteArray(R"([{"id":"a","terminalId":null}])") << 1 << "Kala Barg"
                                                       << false;
         QTest::newRow("whole real kind") << QByteArray(R"([{"id":"a","terminalId":2.0}])") << 1 << "Saman Kish" << false;
+        QTest::newRow("huge kind does not wrap onto a provider")
+            << QByteArray(R"([{"id":"a","terminalId":4294967297}])") << 0 << "" << true;
         QTest::newRow("unknown kind has no name") << QByteArray(R"([{"id":"a","terminalId":42}])") << 1 << "" << false;
         QTest::newRow("unreadable bank id is no bank") << QByteArray(R"([{"id":"a","terminalId":3,"bankId":7}])") << 1
                                                        << "Beh Pardakht" << false;
