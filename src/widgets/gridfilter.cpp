@@ -184,17 +184,4 @@ bool gridSortBefore(const GridSortKey &a, const GridSortKey &b, bool ascending)
     }
 }
 
-QString gridNormalizeDigits(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out) {
-        const char16_t u = c.unicode();
-        if (u >= 0x06F0 && u <= 0x06F9)
-            c = QChar(char16_t(u - 1728));
-        else if (u >= 0x0660 && u <= 0x0669)
-            c = QChar(char16_t(u - 1584));
-    }
-    return out;
-}
-
 } // namespace brelo::widgets

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace brelo::widgets {
@@ -58,6 +59,7 @@ signals:
 private:
     TouchKeyboardOverlay() = default;
     void detach();
+    void applyEdit(const std::optional<EditValue> &result);
     void ensureWidgets(OverlayHost *host);
     void sync();
 
