@@ -13,4 +13,22 @@ ConnectionGlobals &connectionGlobals()
     return globals;
 }
 
+namespace {
+QString &machineIdentifierValue()
+{
+    static QString id;
+    return id;
+}
+bool &serverChosenValue()
+{
+    static bool chosen = false;
+    return chosen;
+}
+} // namespace
+
+const QString &machineIdentifier() { return machineIdentifierValue(); }
+void setMachineIdentifier(const QString &id) { machineIdentifierValue() = id; }
+bool serverChosen() { return serverChosenValue(); }
+void setServerChosen(bool chosen) { serverChosenValue() = chosen; }
+
 } // namespace brelo::core

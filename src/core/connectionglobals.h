@@ -34,4 +34,12 @@ struct ConnectionGlobals {
 
 ConnectionGlobals &connectionGlobals();
 
+// The text identifying this machine, obtained once at start-up ("" when none was obtained).
+const QString &machineIdentifier();
+void setMachineIdentifier(const QString &id);
+
+// Set once a server has been chosen (by hand or by discovery); the sign-in gate follows it.
+bool serverChosen();
+void setServerChosen(bool chosen);
+
 } // namespace brelo::core

@@ -79,24 +79,61 @@ std::optional<QDateTime> toDateTime(const Json &value, bool allowNone)
     }
 }
 
+namespace {
+// Grids and reports format these for every row: digits go straight into a buffer, no QString::arg.
+char16_t *putTwoDigits(char16_t *p, int n)
+{
+    *p++ = char16_t(u'0' + n / 10 % 10);
+    *p++ = char16_t(u'0' + n % 10);
+    return p;
+}
+} // namespace
+
 QString toJalaliText(const std::optional<QDateTime> &value, bool withTime)
 {
     if (!value || !value->isValid())
         return {};
     static const QCalendar jalali(QCalendar::System::Jalali);
     const QCalendar::YearMonthDay ymd = jalali.partsFromDate(value->date());
-    auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    QString text = QString::number(ymd.year) + QLatin1Char('/') + two(ymd.month) + QLatin1Char('/')
-        + two(ymd.day);
-    if (withTime)
-        text += QStringLiteral(" - ") + two(value->time().hour()) + QLatin1Char(':')
-            + two(value->time().minute());
-    return text;
+    char16_t buffer[40];
+    char16_t *p = buffer;
+    const QString year = QString::number(ymd.year);
+    for (QChar c : year)
+        *p++ = c.unicode();
+    *p++ = u'/';
+    p = putTwoDigits(p, ymd.month);
+    *p++ = u'/';
+    p = putTwoDigits(p, ymd.day);
+    if (withTime) {
+        const QTime time = value->time();
+        for (char16_t c : u" - ")
+            if (c)
+                *p++ = c;
+        p = putTwoDigits(p, time.hour());
+        *p++ = u':';
+        p = putTwoDigits(p, time.minute());
+    }
+    return QString(reinterpret_cast<const QChar *>(buffer), p - buffer);
 }
 
 QString formatThousands(qint64 value)
 {
-    return numberLocale().toString(value);
+    // "#,###" in en_US: ASCII digits, "," every three, a leading "-".
+    char16_t buffer[32];
+    char16_t *end = buffer + std::size(buffer);
+    char16_t *p = end;
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    int digits = 0;
+    do {
+        if (digits && digits % 3 == 0)
+            *--p = u',';
+        *--p = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+        ++digits;
+    } while (magnitude);
+    if (value < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), end - p);
 }
 
 QString formatThousands(std::optional<double> value)

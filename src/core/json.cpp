@@ -1,9 +1,42 @@
 #include "core/json.h"
 
+#include <algorithm>
+
 namespace brelo::core {
+
+namespace {
+// The deepest nesting of lists and maps in the text, counted outside strings.
+int nestingDepth(const QByteArray &bytes)
+{
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (qsizetype i = 0, n = bytes.size(); i < n; ++i) {
+        const char c = bytes[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+} // namespace
 
 std::optional<Json> parseJson(const QByteArray &bytes, QString *error)
 {
+    if (nestingDepth(bytes) > maxJsonDepth) {
+        if (error)
+            *error = QStringLiteral("the JSON text nests deeper than %1 levels").arg(maxJsonDepth);
+        return std::nullopt;
+    }
     try {
         return Json::parse(bytes.constBegin(), bytes.constEnd());
     } catch (const std::exception &e) {

@@ -14,7 +14,12 @@ using Json = nlohmann::ordered_json;
 inline std::string toStd(const QString &s) { return s.toStdString(); }
 inline QString fromStd(const std::string &s) { return QString::fromStdString(s); }
 
-// Parses UTF-8 JSON text; nullopt (and the parser's message in *error) when it is not JSON.
+// Deeper JSON is refused: copying and writing a value recurse once per level, so a reply nested a
+// hundred thousand levels deep would overflow the stack. Server documents nest a few levels.
+constexpr int maxJsonDepth = 256;
+
+// Parses UTF-8 JSON text; nullopt (and the parser's message in *error) when it is not JSON or
+// nests deeper than maxJsonDepth.
 std::optional<Json> parseJson(const QByteArray &bytes, QString *error = nullptr);
 
 // The one text form of a value: a text as it is, numbers as JSON writes them (reals keep ".0"),

@@ -19,6 +19,26 @@ Language languageFromCode(const QString &code)
     return code == QStringLiteral("en") ? Language::English : Language::Persian;
 }
 
+AppLocale appLocaleForLanguageCode(const QString &code)
+{
+    if (code == QStringLiteral("en"))
+        return {code, QStringLiteral("US")};
+    if (code == QStringLiteral("fa"))
+        return {code, QStringLiteral("IR")};
+    return {code, QString()};
+}
+
+namespace {
+AppLocale &appLocaleValue()
+{
+    static AppLocale locale;
+    return locale;
+}
+} // namespace
+
+const AppLocale &appLocale() { return appLocaleValue(); }
+void setAppLocale(const AppLocale &locale) { appLocaleValue() = locale; }
+
 QString languageCode(Language language)
 {
     return language == Language::English ? QStringLiteral("en") : QStringLiteral("fa");

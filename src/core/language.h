@@ -13,6 +13,18 @@ bool isPersian();
 Language languageFromCode(const QString &code);
 QString languageCode(Language language);
 
+// The process-wide locale of the app (language and region codes), set from "languageCode" at every
+// settings load: "en" gives en_US, "fa" fa_IR, any other code that language with no region.
+struct AppLocale {
+    QString language = QStringLiteral("fa");
+    QString region = QStringLiteral("IR");
+    QString name() const { return region.isEmpty() ? language : language + QLatin1Char('_') + region; }
+    friend bool operator==(const AppLocale &, const AppLocale &) = default;
+};
+AppLocale appLocaleForLanguageCode(const QString &code);
+const AppLocale &appLocale();
+void setAppLocale(const AppLocale &locale);
+
 struct TextPair {
     QString fa;
     QString en;

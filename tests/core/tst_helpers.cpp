@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
 using namespace brelo::core;
 
@@ -81,6 +82,39 @@ private slots:
         QCOMPARE(textForm(*parseJson(json.toUtf8())), text);
     }
 
+    void refusesDeepNesting_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("accepted");
+        const auto nested = [](int depth, char open, char close) {
+            return QByteArray(depth, open) + QByteArray(depth, close);
+        };
+        QTest::newRow("lists at the limit") << nested(maxJsonDepth, '[', ']') << true;
+        QTest::newRow("lists one deeper") << nested(maxJsonDepth + 1, '[', ']') << false;
+        QTest::newRow("a million lists") << nested(1000000, '[', ']') << false;
+        QByteArray maps;
+        for (int i = 0; i < maxJsonDepth + 1; ++i)
+            maps += "{\"a\":";
+        maps += "1" + QByteArray(maxJsonDepth + 1, '}');
+        QTest::newRow("maps one deeper") << maps << false;
+        QTest::newRow("brackets inside a text") << "[\"" + QByteArray(5000, '[') + "\\\"\"]" << true;
+    }
+    void refusesDeepNesting()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, accepted);
+        QString error;
+        const auto parsed = parseJson(json, &error);
+        QCOMPARE(bool(parsed), accepted);
+        if (parsed) {
+            // The value copies and writes without running out of stack.
+            const Json copy = *parsed;
+            QCOMPARE(safeJsonEncodeBytes(copy), json);
+        } else {
+            QVERIFY(error.contains(QStringLiteral("deeper")));
+        }
+    }
+
     void dates()
     {
         const QDateTime dt(QDate(2024, 3, 20), QTime(10, 5, 30, 250));
@@ -131,6 +165,25 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(formatThousands(std::optional<double>(value)), text);
+    }
+    // The fast formatters against Qt's own formatting, over the edges and a long run of values.
+    void fastFormattersAgreeWithQt()
+    {
+        const QLocale enUs(QLocale::English, QLocale::UnitedStates);
+        const qint64 edges[] = {0, 1, -1, 999, -999, 1000, -1000, 999999, 1000000, -1000000,
+                                std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
+        for (qint64 v : edges)
+            QCOMPARE(formatThousands(v), enUs.toString(v));
+        for (qint64 v = -5000000; v <= 5000000; v += 9973)
+            QCOMPARE(formatThousands(v), enUs.toString(v));
+
+        const QCalendar jalali(QCalendar::System::Jalali);
+        const QDate first(2000, 1, 1);
+        for (int day = 0; day < 20000; day += 7) {
+            const QDateTime dt(first.addDays(day), QTime(day % 24, day % 60));
+            QCOMPARE(toJalaliText(dt, false), dt.date().toString(u"yyyy/MM/dd", jalali));
+            QCOMPARE(toJalaliText(dt, true), dt.toString(u"yyyy/MM/dd - HH:mm", jalali));
+        }
     }
     void thousandsOfNone() { QCOMPARE(formatThousands(std::optional<double>()), QStringLiteral("0")); }
     void utf8AndBase64()

@@ -1,0 +1,45 @@
+#include "app/kioskframe.h"
+
+#include "app/appstate.h"
+#include "core/language.h"
+
+#include <QVBoxLayout>
+
+namespace brelo::app {
+
+KioskFrame::KioskFrame(PageFactory page, core::DialogPresenter *dialogs,
+                       std::function<void(int)> exitProcess, QWidget *parent)
+    : QWidget(parent), makePage_(std::move(page)), dialogs_(dialogs), exitProcess_(std::move(exitProcess))
+{
+    setObjectName(QStringLiteral("kioskFrame"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    rebuildSubtree();
+    connect(&appState(), &AppState::changed, this, &KioskFrame::rebuildSubtree);
+}
+
+void KioskFrame::rebuildSubtree()
+{
+    if (area_) {
+        layout()->removeWidget(area_);
+        area_->deleteLater();
+    }
+    area_ = makePage_ ? makePage_(this) : nullptr;
+    if (!area_)
+        area_ = new QWidget(this);
+    area_->setObjectName(QStringLiteral("kioskArea"));
+    area_->setLayoutDirection(core::isPersian() ? Qt::RightToLeft : Qt::LeftToRight);
+    layout()->addWidget(area_);
+}
+
+QCoro::Task<> KioskFrame::confirmExitApplication()
+{
+    QPointer<KioskFrame> self(this);
+    const std::optional<bool> answer = co_await dialogs_->askYesNoCancel(
+        core::pick(QStringLiteral("خروج"), QStringLiteral("Closing Application")),
+        core::pick(QStringLiteral("از برلو خارج می شوید؟"), QStringLiteral("Do you want to leave Brelo?")));
+    if (self && answer == true)
+        exitProcess_(0);
+}
+
+} // namespace brelo::app

@@ -1,0 +1,36 @@
+#include "app/rootview.h"
+
+#include "app/appstate.h"
+#include "app/toolkittheme.h"
+#include "core/theme.h"
+
+#include <QGuiApplication>
+#include <QVBoxLayout>
+
+namespace brelo::app {
+
+RootView::RootView(SignInGate::ConnectionScreenFactory connectionScreen,
+                   SignInGate::KioskFrameFactory kioskFrame, QWidget *parent)
+    : QWidget(parent)
+{
+    buildRootApp(); // the language is set before the first screen is made
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    gate_ = new SignInGate(std::move(connectionScreen), std::move(kioskFrame), this);
+    layout->addWidget(gate_);
+    connect(&appState(), &AppState::changed, this, &RootView::buildRootApp);
+}
+
+void RootView::buildRootApp()
+{
+    setCurrentLanguage(appState().languageCode());
+    // Direction only: the Persian QLocale would turn every number into Persian digits.
+    QGuiApplication::setLayoutDirection(core::isPersian() ? Qt::RightToLeft : Qt::LeftToRight);
+    if (!core::currentTheme())
+        core::ensureThemeLoaded(1);
+    applyToolkitTheme(buildToolkitTheme(themeBrightness()));
+    if (QWidget *top = window())
+        top->setWindowTitle(appTitle());
+}
+
+} // namespace brelo::app

@@ -1,0 +1,163 @@
+#include "net/serverpushlistener.h"
+
+#include "core/applog.h"
+#include "core/language.h"
+#include "net/beacon.h"
+
+#include <QNetworkProxy>
+
+namespace brelo::net {
+
+ServerNotifiers &ServerNotifiers::instance()
+{
+    static ServerNotifiers notifiers;
+    return notifiers;
+}
+
+void ServerNotifiers::setUnderStocktaking(bool on)
+{
+    if (underStocktaking_ == on)
+        return;
+    underStocktaking_ = on;
+    emit stocktakingChanged(on);
+}
+
+ServerPushListener::ServerPushListener(PushListenerOptions options, QObject *parent)
+    : QObject(parent), options_(std::move(options))
+{
+    quietTimer_.setSingleShot(true);
+    connect(&quietTimer_, &QTimer::timeout, this, [this] {
+        for (const PushItem &item : framer_.flush())
+            applyItem(item);
+    });
+}
+
+ServerPushListener::~ServerPushListener()
+{
+    *alive_ = false;
+    closed_ = true;
+    if (socket_)
+        socket_->abort();
+}
+
+void ServerPushListener::start()
+{
+    const std::optional<int> port = options_.port ? options_.port() : std::nullopt;
+    if (!port || *port <= 0 || *port > 65535 || connecting_ || closed_)
+        return;
+    connecting_ = true;
+    runLoop();
+}
+
+void ServerPushListener::close()
+{
+    closed_ = true;
+    quietTimer_.stop();
+    if (socket_) {
+        socket_->abort();
+        socket_ = nullptr;
+    }
+}
+
+void ServerPushListener::applyItem(const PushItem &item)
+{
+    switch (item.type) {
+    case PushItem::Type::event:
+        if (onEvent_)
+            onEvent_(item.kind);
+        break;
+    case PushItem::Type::loading:
+        ServerNotifiers::instance().signalServerLoading();
+        break;
+    case PushItem::Type::loadingError:
+        core::writeAppLog(QStringLiteral("Autoupdate Exception: ") + escapeForLog(item.error));
+        break;
+    case PushItem::Type::invalid:
+        core::writeAppLog(QStringLiteral("Received invalid data Exception: ") + escapeForLog(item.text));
+        break;
+    }
+}
+
+void ServerPushListener::onBytes()
+{
+    if (!socket_)
+        return;
+    const QByteArray bytes = socket_->readAll();
+    for (const PushItem &item : framer_.feed(bytes)) {
+        applyItem(item);
+        if (closed_)
+            return;
+    }
+    if (framer_.hasPending())
+        quietTimer_.start(options_.quietFlush);
+    else
+        quietTimer_.stop();
+}
+
+QCoro::Task<> ServerPushListener::runLoop()
+{
+    // The coroutine may outlive the listener only while suspended; `alive` tells it to stop.
+    const std::shared_ptr<bool> alive = alive_;
+    while (*alive && !closed_) {
+        const std::optional<int> port = options_.port ? options_.port() : std::nullopt;
+        if (!port || *port <= 0 || *port > 65535)
+            break;
+        auto *socket = new QTcpSocket(this);
+        socket->setProxy(QNetworkProxy::NoProxy);
+        Beacon beacon;
+        connect(socket, &QTcpSocket::connected, &beacon, &Beacon::fire);
+        connect(socket, &QTcpSocket::disconnected, &beacon, &Beacon::fire);
+        connect(socket, &QTcpSocket::errorOccurred, &beacon, &Beacon::fire);
+        socket_ = socket;
+        socket->connectToHost(options_.host ? options_.host() : QString(), quint16(*port));
+        co_await beacon.wait(options_.connectTimeout);
+        if (!*alive)
+            co_return;
+        if (closed_)
+            break;
+        if (socket->state() == QAbstractSocket::ConnectedState) {
+            framer_.reset();
+            connect(socket, &QTcpSocket::readyRead, this, &ServerPushListener::onBytes);
+            emit connectedChanged(true);
+            onBytes();
+            while (socket_ == socket && socket->state() == QAbstractSocket::ConnectedState) {
+                co_await beacon.wait(std::chrono::milliseconds(-1));
+                if (!*alive)
+                    co_return;
+            }
+            if (socket_ == socket)
+                onBytes();
+            quietTimer_.stop();
+            if (!closed_)
+                for (const PushItem &item : framer_.flush())
+                    applyItem(item);
+            if (socket_ == socket)
+                socket_ = nullptr;
+            socket->deleteLater();
+            emit connectedChanged(false);
+        } else {
+            socket->abort();
+            if (socket_ == socket)
+                socket_ = nullptr;
+            socket->deleteLater();
+            if (closed_)
+                break;
+            if (options_.presenter && (!options_.contextShown || options_.contextShown())) {
+                co_await options_.presenter->showMessage(
+                    core::pick(QStringLiteral("ارتباط با سرور..."), QStringLiteral("Connecting to the server...")),
+                    core::pick(QStringLiteral("ارتباط با سرور برقرار نشد!"), QStringLiteral("Could not connect to the server!")),
+                    true, false);
+                if (!*alive)
+                    co_return;
+            }
+        }
+        if (closed_)
+            break;
+        co_await core::sleepFor(*options_.clock, options_.retryDelay);
+        if (!*alive)
+            co_return;
+    }
+    connecting_ = false;
+}
+
+} // namespace brelo::net

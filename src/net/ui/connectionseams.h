@@ -1,0 +1,144 @@
+#pragma once
+// What the server-connection screen needs from the rest of the client, as small interfaces: the
+// server finder (LAN discovery and the connection check), the sign-in REST calls, the local
+// settings and token store, and the screen's own widgets. Tests implement them with fakes.
+#include "core/localsettings.h"
+#include "net/discoveredserver.h"
+#include <QList>
+#include <QString>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <qcorotask.h>
+#include <stdexcept>
+#include <vector>
+
+namespace brelo::net::ui {
+
+using net::DiscoveredServer;
+
+// LAN discovery and the connection check.
+class ServerFinder {
+public:
+    virtual ~ServerFinder() = default;
+    virtual QCoro::Task<QList<DiscoveredServer>> discoverServers(QString port, QString savedAddress,
+                                                                 QString dbName) = 0;
+    virtual QCoro::Task<std::optional<DiscoveredServer>> checkClientConnection(int port, QString dbName, QString host,
+                                                                              std::chrono::milliseconds timeout) = 0;
+};
+
+// The real finder: discovery over the system's network, the check over its own socket.
+class LanServerFinder : public ServerFinder {
+public:
+    QCoro::Task<QList<DiscoveredServer>> discoverServers(QString port, QString savedAddress, QString dbName) override;
+    QCoro::Task<std::optional<DiscoveredServer>> checkClientConnection(int port, QString dbName, QString host,
+                                                                      std::chrono::milliseconds timeout) override;
+};
+
+// One cash desk of the server ("Cash/getAll").
+struct CashDesk {
+    QString id;
+    QString cashName;
+    std::optional<QString> hwid;
+    QString warehouseID;
+    friend bool operator==(const CashDesk &, const CashDesk &) = default;
+};
+
+// One fiscal-year database ("AccountYear/getAccountYears").
+struct FiscalYear {
+    QString dbName;
+    QString showName;
+    friend bool operator==(const FiscalYear &, const FiscalYear &) = default;
+};
+
+// "Too many login attempts. Retry after n seconds."
+class LoginRateLimitedException : public std::runtime_error {
+public:
+    explicit LoginRateLimitedException(int seconds);
+    int seconds() const { return seconds_; }
+
+private:
+    int seconds_;
+};
+
+// The REST calls of the sign-in road.
+class SignInApi {
+public:
+    virtual ~SignInApi() = default;
+    virtual QCoro::Task<std::vector<CashDesk>> fetchCashDesks() = 0;
+    virtual QCoro::Task<std::vector<FiscalYear>> fetchFiscalYears() = 0;
+    virtual QCoro::Task<std::optional<int>> fetchAutoUpdatePort() = 0;
+    virtual QCoro::Task<bool> isCashDeskSelectedBefore(QString posId) = 0;
+    virtual QCoro::Task<bool> assignCashDeskToMachine(QString posId) = 0;
+    // Throws LoginRateLimitedException on HTTP 429.
+    virtual QCoro::Task<std::optional<QString>> requestKioskToken(QString password) = 0;
+    // true valid, false refused (or no token held), nullopt when the server's verdict cannot be told.
+    virtual QCoro::Task<std::optional<bool>> validateApiToken() = 0;
+    virtual QCoro::Task<std::optional<bool>> checkKioskVersionAllowed() = 0;
+    virtual QCoro::Task<std::optional<bool>> checkServiceVersionAllowed() = 0;
+    // The shop-wide settings and the store information, fetched in the background after sign-in.
+    virtual void startServerWideFetches() = 0;
+};
+
+
+// The local settings and the API token store as the screen uses them.
+class ConnectionSettings {
+public:
+    virtual ~ConnectionSettings() = default;
+    virtual QString serverIp() const = 0;
+    virtual QString serverPort() const = 0;
+    virtual QString selectedDbName() const = 0;
+    virtual void setSelectedDbName(const QString &dbName) = 0;
+    virtual bool firstLogin() const = 0;
+    virtual void setFirstLogin(bool on) = 0;
+    virtual bool useLocalKeyboard() const = 0;
+    virtual void setUseLocalKeyboard(bool on) = 0;
+    // In the file's order.
+    virtual std::vector<std::pair<QString, core::HostEntry>> successfulServers() const = 0;
+    virtual void setSuccessfulServer(const QString &key, const core::HostEntry &entry) = 0;
+    virtual QString machineId() const = 0;
+    virtual bool serverChosen() const = 0;
+    virtual void setServerChosen(bool chosen) = 0;
+    virtual void save() = 0;
+    // Takes a chosen server into the settings and the connection state (and loads its token).
+    virtual QCoro::Task<> applyServerAddress(QString host, QString port) = 0;
+    // The connection state from the settings, time-outs unset until the next save.
+    virtual void refreshConnectionState() = 0;
+    virtual bool hasApiToken() const = 0;
+    virtual QCoro::Task<> storeApiToken(QString host, QString port, QString token) = 0;
+    virtual QCoro::Task<> forgetApiToken(QString host, QString port) = 0;
+};
+
+// The states of the screen's progress buttons.
+enum class ButtonState { idle, loading, success, alarm, fail, inactive };
+
+// The screen's widgets and dialogs, as the controller drives them.
+class ConnectionScreenUi {
+public:
+    virtual ~ConnectionScreenUi() = default;
+    virtual bool isShown() const = 0;
+    virtual QString addressText() const = 0;
+    virtual QString portText() const = 0;
+    virtual void setAddressFields(const QString &host, const QString &port) = 0;
+    virtual void setConnectState(ButtonState state, const QString &text = {}) = 0;
+    virtual ButtonState connectState() const = 0;
+    virtual void setOkState(ButtonState state, const QString &text = {}) = 0;
+    virtual void focusPort() = 0;
+    // The lists changed: the combos show them again.
+    virtual void choicesChanged() = 0;
+    virtual void lockCashDeskChoice(bool locked) = 0;
+    // A one-button message with a warning icon (closeLabel: the button's text, default "Close").
+    virtual QCoro::Task<> showWarning(QString title, QString text, std::optional<QString> closeLabel = std::nullopt) = 0;
+    virtual QCoro::Task<std::optional<bool>> askYesNo(QString title, QString question) = 0;
+    // The admin password ("" when cancelled).
+    virtual QCoro::Task<QString> askPassword() = 0;
+    virtual QCoro::Task<std::optional<QString>> askServerName(QString label, QString current) = 0;
+    virtual QCoro::Task<std::optional<DiscoveredServer>> chooseServer(QList<DiscoveredServer> servers) = 0;
+    // Completes when the diagnostics dialog has closed.
+    virtual QCoro::Task<> openDiagnostics(QString host, QString port, QString dbName) = 0;
+    virtual QCoro::Task<> openKioskSettings() = 0;
+    virtual QCoro::Task<> runKioskUpdater() = 0;
+    virtual void exitProcess(int code) = 0;
+};
+
+} // namespace brelo::net::ui

@@ -1,0 +1,453 @@
+#include "net/ui/serverconnectioncontroller.h"
+
+#include "core/applog.h"
+#include "core/language.h"
+#include "core/localsettings.h"
+#include "core/servertexts.h"
+#include "net/discovery.h"
+#include "net/ipv4.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace brelo::net::ui {
+
+using core::pick;
+using namespace std::chrono_literals;
+
+LoginRateLimitedException::LoginRateLimitedException(int seconds)
+    : std::runtime_error("Too many login attempts. Retry after " + std::to_string(seconds) + " seconds."),
+      seconds_(seconds)
+{
+}
+
+SignInGlobals &signInGlobals()
+{
+    static SignInGlobals globals;
+    return globals;
+}
+
+namespace {
+
+QString notConnectedText() { return pick(QStringLiteral("ارتباط با سرور برقرار نشد!"), QStringLiteral("Could not connect to the server!")); }
+QString warningTitle() { return pick(QStringLiteral("هشدار"), QStringLiteral("Warning")); }
+
+
+} // namespace
+
+ServerConnectionController::ServerConnectionController(ServerFinder &finder, SignInApi &api,
+                                                       ConnectionSettings &settings, ConnectionScreenUi &ui,
+                                                       std::function<void()> onConnected, QObject *parent)
+    : QObject(parent), finder_(finder), api_(api), settings_(settings), ui_(ui), onConnected_(std::move(onConnected))
+{
+    buildRememberedServerItems();
+}
+
+void ServerConnectionController::buildRememberedServerItems(std::optional<QString> selectKey)
+{
+    const QString select = selectKey.value_or(core::hostEntryKey(settings_.serverIp(), settings_.serverPort()));
+    remembered_.clear();
+    chosenRemembered_ = -1;
+    for (const auto &[key, entry] : settings_.successfulServers()) {
+        if (entry.ip.isEmpty() || entry.port.isEmpty())
+            continue;
+        RememberedServerItem item;
+        item.key = core::hostEntryKey(entry.ip, entry.port);
+        const QString name = entry.name.trimmed();
+        item.label = name.isEmpty() ? item.key : name;
+        item.rightToLeft = !name.isEmpty() && core::isPersian();
+        item.entry = entry;
+        remembered_.push_back(item);
+        if (item.key == select)
+            chosenRemembered_ = int(remembered_.size()) - 1; // the last match wins
+    }
+}
+
+bool ServerConnectionController::isRememberedServer(const DiscoveredServer &server) const
+{
+    const QString key = core::hostEntryKey(server.host, QString::number(server.port));
+    for (const auto &[k, entry] : settings_.successfulServers())
+        if (core::hostEntryKey(entry.ip.trimmed(), entry.port.trimmed()) == key)
+            return true;
+    return false;
+}
+
+QCoro::Task<> ServerConnectionController::start()
+{
+    ui_.setOkState(ButtonState::inactive);
+    ui_.setConnectState(ButtonState::loading);
+    QList<DiscoveredServer> servers =
+        co_await finder_.discoverServers(settings_.serverPort(), settings_.serverIp(), settings_.selectedDbName());
+    std::optional<DiscoveredServer> server;
+    // A discovery offer proves nothing about who sent it: only a server this kiosk has already
+    // signed in to is taken by itself; any other the operator confirms in the finder.
+    if (servers.size() == 1 && isRememberedServer(servers.front()))
+        server = servers.front();
+    else if (!servers.empty())
+        server = co_await ui_.chooseServer(servers);
+    co_await takeServer(server);
+}
+
+QCoro::Task<> ServerConnectionController::takeServer(std::optional<DiscoveredServer> server)
+{
+    if (!server) {
+        settings_.setServerChosen(false);
+        ui_.setOkState(ButtonState::inactive);
+        ui_.setConnectState(ButtonState::fail, notConnectedText());
+        ui_.choicesChanged();
+        co_await openConnectionDiagnostics();
+        co_return;
+    }
+    co_await settings_.applyServerAddress(server->host, QString::number(server->port));
+    ui_.setAddressFields(server->host, QString::number(server->port));
+    co_await loadFiscalYearsAndCashDesks();
+    ui_.setOkState(ButtonState::idle);
+    ui_.setConnectState(ButtonState::success);
+    ui_.choicesChanged();
+    co_await signInToServer();
+}
+
+void ServerConnectionController::submitAddress(const QString &text)
+{
+    if (net::isValidIPv4(text)) {
+        ui_.focusPort();
+        if (ui_.connectState() != ButtonState::idle)
+            ui_.setConnectState(ButtonState::idle);
+    } else {
+        ui_.setConnectState(ButtonState::alarm, pick(QStringLiteral("آدرس معتبر نیست"), QStringLiteral("The IP is not valid")));
+    }
+}
+
+QCoro::Task<> ServerConnectionController::connectToEnteredServer()
+{
+    const QString host = ui_.addressText().trimmed();
+    const QString portText = ui_.portText().trimmed();
+    if (!net::isValidIPv4(host)) {
+        ui_.setConnectState(ButtonState::alarm, pick(QStringLiteral("آدرس معتبر نیست"), QStringLiteral("The IP is not valid")));
+        co_return;
+    }
+    if (!core::isValidServerPort(portText)) {
+        ui_.setConnectState(ButtonState::alarm, pick(QStringLiteral("پورت باید عددی بین ۱ تا ۶۵۵۳۵ باشد"),
+                                                     QStringLiteral("The port must be a number between 1 and 65535")));
+        co_return;
+    }
+    const int port = portText.toInt();
+    ui_.setConnectState(ButtonState::loading);
+    const std::optional<DiscoveredServer> answered =
+        co_await finder_.checkClientConnection(port, settings_.selectedDbName(), host, 9s);
+    // Named, not a temporary inside the co_await: GCC 12 ends such temporaries too early.
+    std::optional<DiscoveredServer> server;
+    if (answered)
+        server = DiscoveredServer{host, port, std::nullopt};
+    co_await takeServer(server);
+}
+
+void ServerConnectionController::onRememberedServerSelected(int index)
+{
+    if (index < 0 || index >= int(remembered_.size()))
+        return;
+    chosenRemembered_ = index;
+    const core::HostEntry &entry = remembered_[size_t(index)].entry;
+    ui_.setAddressFields(entry.ip, entry.port);
+    ui_.setConnectState(ButtonState::idle);
+    ui_.choicesChanged();
+}
+
+QCoro::Task<> ServerConnectionController::renameRememberedServer()
+{
+    if (chosenRemembered_ < 0)
+        co_return;
+    const core::HostEntry entry = remembered_[size_t(chosenRemembered_)].entry;
+    const std::optional<QString> answer = co_await ui_.askServerName(
+        pick(QStringLiteral("نام سرور"), QStringLiteral("Server name")) + QStringLiteral(":   ") + entry.ip, entry.name);
+    if (!ui_.isShown() || !answer || answer->trimmed().isEmpty())
+        co_return;
+    setRememberedServerName(*answer, entry.ip, entry.port);
+    buildRememberedServerItems(core::hostEntryKey(entry.ip, entry.port));
+    ui_.choicesChanged();
+}
+
+void ServerConnectionController::setRememberedServerName(const QString &name, const QString &host, const QString &port)
+{
+    const QString key = core::hostEntryKey(host.trimmed(), port.trimmed());
+    for (const auto &[k, entry] : settings_.successfulServers()) {
+        if (k != key)
+            continue;
+        core::HostEntry renamed = entry;
+        renamed.name = name.trimmed();
+        settings_.setSuccessfulServer(key, renamed);
+        settings_.save();
+        return;
+    }
+}
+
+void ServerConnectionController::rememberServer(const QString &host, const QString &port)
+{
+    const QString ip = host.trimmed();
+    const QString p = port.trimmed();
+    if (ip.isEmpty() || p.isEmpty())
+        return;
+    const QString key = core::hostEntryKey(ip, p);
+    QString name;
+    for (const auto &[k, entry] : settings_.successfulServers())
+        if (k == key)
+            name = entry.name;
+    settings_.setSuccessfulServer(key, core::HostEntry{ip, p, name});
+    settings_.save();
+}
+
+QCoro::Task<> ServerConnectionController::openConnectionDiagnostics()
+{
+    if (!ui_.isShown() || diagnosticsOpen_)
+        co_return;
+    diagnosticsOpen_ = true;
+    co_await ui_.openDiagnostics(ui_.addressText(), ui_.portText(), settings_.selectedDbName());
+    diagnosticsOpen_ = false;
+    if (!ui_.isShown() || !settings_.serverChosen())
+        co_return;
+    const QString host = settings_.serverIp();
+    ui_.setAddressFields(host, settings_.serverPort());
+    co_await loadFiscalYearsAndCashDesks();
+    ui_.setOkState(ButtonState::idle);
+    ui_.setConnectState(ButtonState::success);
+    co_await signInToServer();
+}
+
+QCoro::Task<> ServerConnectionController::loadFiscalYearsAndCashDesks()
+{
+    co_await loadFiscalYearChoices();
+    co_await loadCashDeskChoices();
+    ui_.lockCashDeskChoice(false); // a fresh combo is enabled again
+    ui_.choicesChanged();
+    lockOwnCashDeskCombo();
+}
+
+QCoro::Task<> ServerConnectionController::loadFiscalYearChoices()
+{
+    fiscalYears_.clear();
+    chosenFiscalYear_ = -1;
+    fiscalYears_ = co_await api_.fetchFiscalYears();
+    for (size_t i = 0; i < fiscalYears_.size(); ++i)
+        if (fiscalYears_[i].dbName == settings_.selectedDbName())
+            chosenFiscalYear_ = int(i);
+    if (!fiscalYears_.empty() && chosenFiscalYear_ < 0) {
+        chosenFiscalYear_ = 0;
+        settings_.setSelectedDbName(fiscalYears_.front().dbName); // in memory only
+    }
+    settings_.refreshConnectionState();
+}
+
+QCoro::Task<> ServerConnectionController::loadCashDeskChoices()
+{
+    cashDesks_.clear();
+    chosenCashDesk_ = -1;
+    cashDesks_ = co_await api_.fetchCashDesks();
+    const QString machine = settings_.machineId();
+    for (size_t i = 0; i < cashDesks_.size(); ++i)
+        if (cashDesks_[i].hwid && *cashDesks_[i].hwid == machine)
+            chosenCashDesk_ = int(i); // the last bound desk wins
+    if (!cashDesks_.empty() && chosenCashDesk_ < 0)
+        chosenCashDesk_ = 0;
+}
+
+void ServerConnectionController::lockOwnCashDeskCombo()
+{
+    if (chosenCashDesk_ < 0)
+        return;
+    const CashDesk &desk = cashDesks_[size_t(chosenCashDesk_)];
+    if (!desk.id.isEmpty() && desk.hwid && *desk.hwid == settings_.machineId())
+        ui_.lockCashDeskChoice(true);
+}
+
+void ServerConnectionController::chooseCashDesk(int index)
+{
+    if (index >= 0 && index < int(cashDesks_.size()))
+        chosenCashDesk_ = index; // nothing is saved
+}
+
+void ServerConnectionController::chooseFiscalYear(int index)
+{
+    if (index < 0 || index >= int(fiscalYears_.size()))
+        return;
+    chosenFiscalYear_ = index;
+    settings_.setSelectedDbName(fiscalYears_[size_t(index)].dbName);
+    settings_.save();
+}
+
+void ServerConnectionController::setUseLocalKeyboard(bool on)
+{
+    settings_.setUseLocalKeyboard(on);
+    settings_.save();
+}
+
+QCoro::Task<bool> ServerConnectionController::checkVersionsAndChoices()
+{
+    if (updating_)
+        co_return false;
+    const std::optional<bool> kiosk = co_await api_.checkKioskVersionAllowed();
+    const std::optional<bool> service = co_await api_.checkServiceVersionAllowed();
+    if (!kiosk || !service)
+        co_return false;
+    const QString alarmTitle = pick(QStringLiteral("هشدار"), QStringLiteral("Alarm"));
+    const QString understood = pick(QStringLiteral("متوجه شدم"), QStringLiteral("I Understand"));
+    if (!*kiosk) {
+        if (ui_.isShown()) {
+            co_await ui_.showWarning(alarmTitle,
+                                     pick(QStringLiteral("این نسخه باید به\u200cروزرسانی شود، بعد از به\u200cروزرسانی، برنامه دوباره راه\u200cاندازی می\u200cشود"),
+                                          QStringLiteral("This version requires an update. The application will restart after the update.")),
+                                     understood);
+            co_await ui_.runKioskUpdater();
+        }
+        co_return false;
+    }
+    if (!*service) {
+        if (ui_.isShown())
+            co_await ui_.showWarning(alarmTitle,
+                                     pick(QStringLiteral("نسخه سرویس نیاز به به روز رسانی دارد"),
+                                          QStringLiteral("The service version needs to be updated")),
+                                     understood);
+        co_return false;
+    }
+    if (chosenCashDesk_ < 0 || cashDesks_[size_t(chosenCashDesk_)].id.isEmpty()) {
+        ui_.setOkState(ButtonState::alarm, pick(QStringLiteral("صندوق را انتخاب کنید!"), QStringLiteral("Choose a POS!")));
+        co_return false;
+    }
+    if (chosenFiscalYear_ < 0) {
+        ui_.setOkState(ButtonState::alarm, pick(QStringLiteral("سال مالی را انتخاب کنید"), QStringLiteral("Select the fiscal year")));
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> ServerConnectionController::ensureKioskToken()
+{
+    if (settings_.hasApiToken()) {
+        const std::optional<bool> valid = co_await api_.validateApiToken();
+        if (valid == true)
+            co_return true;
+        if (!valid) {
+            // The server neither took nor refused the token: say so rather than stopping mutely.
+            if (ui_.isShown())
+                co_await ui_.showWarning(warningTitle(),
+                                         pick(QStringLiteral("سرور درستی ورود را تأیید نکرد؛ دوباره تلاش کنید."),
+                                              QStringLiteral("The server could not confirm the sign-in. Please try again.")));
+            co_return false;
+        }
+        co_await settings_.forgetApiToken(settings_.serverIp(), settings_.serverPort());
+    }
+    if (!ui_.isShown())
+        co_return false;
+    const QString password = co_await ui_.askPassword();
+    if (password.isEmpty())
+        co_return false;
+    std::optional<QString> token;
+    std::optional<int> lockedOutFor;
+    try {
+        token = co_await api_.requestKioskToken(password);
+    } catch (const LoginRateLimitedException &e) {
+        lockedOutFor = e.seconds();
+    }
+    if (lockedOutFor) {
+        if (ui_.isShown())
+            co_await ui_.showWarning(warningTitle(), core::loginLockoutMessage(*lockedOutFor));
+        co_return false;
+    }
+    if (!token) {
+        if (ui_.isShown())
+            co_await ui_.showWarning(warningTitle(), pick(QStringLiteral("کلمه عبور نادرست است"), QStringLiteral("Incorrect password")));
+        co_return false;
+    }
+    co_await settings_.storeApiToken(settings_.serverIp(), settings_.serverPort(), *token);
+    co_return true;
+}
+
+QCoro::Task<> ServerConnectionController::signInToServer()
+{
+    // The automatic sign-in and an Ok press must not run side by side.
+    if (signingIn_)
+        co_return;
+    signingIn_ = true;
+    try {
+        co_await runSignIn();
+    } catch (const std::exception &e) {
+        core::writeAppLog(QStringLiteral("Login Exception: ") + QString::fromUtf8(e.what()));
+        ui_.setOkState(ButtonState::idle);
+    } catch (...) {
+        core::writeAppLog(QStringLiteral("Login Exception: unknown error"));
+        ui_.setOkState(ButtonState::idle);
+    }
+    signingIn_ = false;
+}
+
+QCoro::Task<> ServerConnectionController::runSignIn()
+{
+    if (updating_) {
+        ui_.setOkState(ButtonState::idle);
+        co_return;
+    }
+    ui_.setOkState(ButtonState::loading, pick(QStringLiteral("ارتباط با سرور..."), QStringLiteral("Connecting to the server...")));
+    if (!settings_.serverChosen() || !co_await checkVersionsAndChoices() || !co_await ensureKioskToken()) {
+        ui_.setOkState(ButtonState::idle);
+        co_return;
+    }
+    const CashDesk desk = cashDesks_[size_t(chosenCashDesk_)];
+    const FiscalYear year = fiscalYears_[size_t(chosenFiscalYear_)];
+    if (co_await api_.isCashDeskSelectedBefore(desk.id)) {
+        if (ui_.isShown())
+            co_await ui_.showWarning(warningTitle(), pick(QStringLiteral("این صندوق قبلا انتخاب شده است!"),
+                                                          QStringLiteral("This POS has already been selected!")));
+        ui_.setOkState(ButtonState::idle);
+        co_return;
+    }
+    if (!ui_.isShown()) {
+        ui_.setOkState(ButtonState::idle);
+        co_return;
+    }
+    if (settings_.firstLogin()) {
+        const std::optional<bool> sure = co_await ui_.askYesNo(
+            pick(QStringLiteral("انتخاب صندوق"), QStringLiteral("Select POS")),
+            pick(QStringLiteral("صندوق فقط یک بار قابل انتخاب می\u200cباشد، از صندوق انتخاب شده اطمینان دارید؟"),
+                 QStringLiteral("The Point of Sale (POS) can only be selected once. Are you sure this is the correct one?")));
+        if (sure != true) {
+            ui_.setOkState(ButtonState::idle);
+            co_return;
+        }
+    }
+    // A desk the server did not bind to this machine is no sign-in at all.
+    if (!co_await api_.assignCashDeskToMachine(desk.id)) {
+        if (ui_.isShown())
+            co_await ui_.showWarning(warningTitle(), pick(QStringLiteral("صندوق به این دستگاه اختصاص داده نشد!"),
+                                                          QStringLiteral("The POS could not be assigned to this device!")));
+        ui_.setOkState(ButtonState::idle);
+        co_return;
+    }
+    SignInGlobals &globals = signInGlobals();
+    globals.pushPort = co_await api_.fetchAutoUpdatePort();
+    globals.currentCashDesk = desk;
+    globals.currentUser = SignedInUser{QString::fromLatin1(adminUserId), QStringLiteral("Admin"), QStringList{}};
+    settings_.setSelectedDbName(year.dbName);
+    api_.startServerWideFetches();
+    if (ui_.isShown() && settings_.firstLogin())
+        co_await ui_.openKioskSettings();
+    settings_.setFirstLogin(false);
+    rememberServer(settings_.serverIp(), settings_.serverPort());
+    if (onConnected_)
+        onConnected_();
+}
+
+} // namespace brelo::net::ui
+
+namespace brelo::net::ui {
+
+QCoro::Task<QList<DiscoveredServer>> LanServerFinder::discoverServers(QString port, QString savedAddress, QString dbName)
+{
+    co_return co_await net::discoverServers(port, savedAddress, dbName);
+}
+
+QCoro::Task<std::optional<DiscoveredServer>> LanServerFinder::checkClientConnection(int port, QString dbName, QString host,
+                                                                                   std::chrono::milliseconds timeout)
+{
+    co_return co_await net::checkClientConnection(port, dbName, host, std::nullopt, timeout);
+}
+
+} // namespace brelo::net::ui

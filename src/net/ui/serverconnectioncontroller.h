@@ -1,0 +1,99 @@
+#pragma once
+// The logic of the server-connection screen and of the sign-in: finding or typing the server,
+// loading its fiscal years and cash desks, the version gates, the API token, binding this machine
+// to its cash desk and handing over to the kiosk.
+#include "net/ui/connectionseams.h"
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+namespace brelo::net::ui {
+
+inline constexpr auto clientVersion = "1.30.0";
+inline constexpr int clientMajorVersion = 1;
+inline constexpr int clientMinorVersion = 30;
+inline constexpr int clientPatchVersion = 0;
+inline constexpr auto adminUserId = "66c9d8bbdd64788ffa000456";
+
+struct SignedInUser {
+    QString id;
+    QString name;
+    std::optional<QStringList> permissions;
+};
+
+// Set once per run by a successful sign-in; the kiosk and the event channel read them.
+struct SignInGlobals {
+    std::optional<CashDesk> currentCashDesk;
+    std::optional<SignedInUser> currentUser;
+    std::optional<int> pushPort;
+};
+SignInGlobals &signInGlobals();
+
+
+struct RememberedServerItem {
+    QString key;   // ip:port, also the tooltip
+    QString label; // the name, or the key when it has none
+    bool rightToLeft = false;
+    core::HostEntry entry;
+};
+
+class ServerConnectionController : public QObject {
+    Q_OBJECT
+public:
+    ServerConnectionController(ServerFinder &finder, SignInApi &api, ConnectionSettings &settings,
+                               ConnectionScreenUi &ui, std::function<void()> onConnected,
+                               QObject *parent = nullptr);
+
+    // After the first frame: discovery, then sign-in or the finder or the diagnostics.
+    QCoro::Task<> start();
+    void submitAddress(const QString &text);
+    QCoro::Task<> connectToEnteredServer();
+    void onRememberedServerSelected(int index);
+    QCoro::Task<> renameRememberedServer();
+    QCoro::Task<> openConnectionDiagnostics();
+    QCoro::Task<> loadFiscalYearsAndCashDesks();
+    void chooseCashDesk(int index);
+    void chooseFiscalYear(int index);
+    void setUseLocalKeyboard(bool on);
+    QCoro::Task<> signInToServer();
+    void rememberServer(const QString &host, const QString &port);
+    void setRememberedServerName(const QString &name, const QString &host, const QString &port);
+    void buildRememberedServerItems(std::optional<QString> selectKey = std::nullopt);
+
+    bool updating() const { return updating_; }
+    void setUpdating(bool on) { updating_ = on; }
+    const std::vector<RememberedServerItem> &rememberedServers() const { return remembered_; }
+    int chosenRememberedServer() const { return chosenRemembered_; }
+    const std::vector<CashDesk> &cashDesks() const { return cashDesks_; }
+    int chosenCashDesk() const { return chosenCashDesk_; }
+    const std::vector<FiscalYear> &fiscalYears() const { return fiscalYears_; }
+    int chosenFiscalYear() const { return chosenFiscalYear_; }
+    bool signingIn() const { return signingIn_; }
+
+private:
+    QCoro::Task<> takeServer(std::optional<DiscoveredServer> server);
+    QCoro::Task<> runSignIn();
+    QCoro::Task<bool> checkVersionsAndChoices();
+    QCoro::Task<bool> ensureKioskToken();
+    QCoro::Task<> loadFiscalYearChoices();
+    QCoro::Task<> loadCashDeskChoices();
+    void lockOwnCashDeskCombo();
+    bool isRememberedServer(const DiscoveredServer &server) const;
+
+    ServerFinder &finder_;
+    SignInApi &api_;
+    ConnectionSettings &settings_;
+    ConnectionScreenUi &ui_;
+    std::function<void()> onConnected_;
+    std::vector<RememberedServerItem> remembered_;
+    int chosenRemembered_ = -1;
+    std::vector<CashDesk> cashDesks_;
+    int chosenCashDesk_ = -1;
+    std::vector<FiscalYear> fiscalYears_;
+    int chosenFiscalYear_ = -1;
+    bool updating_ = false;
+    bool diagnosticsOpen_ = false;
+    bool signingIn_ = false;
+};
+
+} // namespace brelo::net::ui
