@@ -135,10 +135,12 @@ QCoro::Task<> KioskUpdater::runKioskUpdater()
     QString error;
     try {
         UpdateProgress *progress = c_.progress;
-        const bool downloaded = co_await c_.download([progress](qint64 r, qint64 t) {
+        // Named first: GCC 12 destroys a capturing lambda made inside a co_await twice.
+        const ProgressCallback onProgress = [progress](qint64 r, qint64 t) {
             if (progress)
                 progress->onUpdateProgress(r, t);
-        });
+        };
+        const bool downloaded = co_await c_.download(onProgress);
         if (!downloaded)
             co_return;
         const QFileInfo exe(c_.executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : c_.executablePath);
