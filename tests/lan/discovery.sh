@@ -27,7 +27,7 @@ start_server() {
   # Not through lan_exec: a plain command keeps $! the server itself (ip netns exec execs it).
   ip netns exec "$(lan_ns "$host")" "$server" "$@" > "$logs/$name" 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do grep -q '^ready' "$logs/$name" && return 0; sleep 0.05; done
+  for _ in $(seq 400); do grep -q "^ready" "$logs/$name" && return 0; sleep 0.05; done
   echo "server $name did not start:"; cat "$logs/$name"; exit 1
 }
 
