@@ -1,0 +1,497 @@
+// The REST client against the simulator on loopback: headers, the body and path rules, the retry
+// and log table, the phase time-outs, cancellation, decoding and the redirect rule.
+#include "core/applog.h"
+#include "core/objectid.h"
+#include "net/restclient.h"
+#include "net/simfixture.h"
+#include "sim/server/rawlistener.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+using namespace brelo;
+using namespace std::chrono_literals;
+using sim::ScriptedReply;
+using Fault = sim::ScriptedReply::Fault;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<brelo::core::Json>)
+Q_DECLARE_METATYPE(brelo::core::Json)
+Q_DECLARE_METATYPE(brelo::sim::ScriptedReply)
+
+class TestRestClient : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { test::initProcessAppFolder(); }
+    void init() { test::clearAppLog(); }
+
+    void headers_data();
+    void headers();
+    void bodyAndPath_data();
+    void bodyAndPath();
+    void refusedBeforeSending_data();
+    void refusedBeforeSending();
+    void retryAndLog_data();
+    void retryAndLog();
+    void retryWaitsTheDelay();
+    void phaseTimeouts_data();
+    void phaseTimeouts();
+    void timeoutsAreReadWhenBuilt();
+    void unsetTimeoutsAreBounded();
+    void cancellation();
+    void cancelDuringRetryDelayGivesFirstError();
+    void decoding_data();
+    void decoding();
+    void redirects();
+    void sendOnceReachesTheServerOnce_data();
+    void sendOnceReachesTheServerOnce();
+    void logHoldsNoSecrets();
+    void negativeRetriesRefused();
+};
+
+void TestRestClient::headers_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("databaseName");
+    QTest::addColumn<std::optional<QString>>("authorization");
+
+    QTest::newRow("no token, no database") << QString() << QString() << std::optional<QString>();
+    QTest::newRow("blank token sends none") << QStringLiteral("   ") << QStringLiteral("brelo_1405")
+                                            << std::optional<QString>();
+    QTest::newRow("token as bearer") << QStringLiteral("abc123") << QStringLiteral("brelo_1405")
+                                     << std::optional<QString>(QStringLiteral("Bearer abc123"));
+    QTest::newRow("token trimmed") << QStringLiteral(" abc123 ") << QStringLiteral("db")
+                                   << std::optional<QString>(QStringLiteral("Bearer abc123"));
+}
+
+void TestRestClient::headers()
+{
+    QFETCH(QString, token);
+    QFETCH(QString, databaseName);
+    QFETCH(std::optional<QString>, authorization);
+    test::SimFixture f;
+    f.sim.shop().setRequireToken(false);
+    core::connectionGlobals().databaseName = databaseName;
+    core::connectionGlobals().apiToken = token;
+
+    const auto outcome = test::callNow(net::createApiClient().post(QStringLiteral("GlobalSettings/getSettings")));
+    QVERIFY(outcome.response);
+    QCOMPARE(f.sim.requests().size(), 1);
+    const auto &seen = f.sim.requests().front();
+    QCOMPARE(seen.header("Content-Type"), QByteArray("application/json; charset=utf-8"));
+    QVERIFY(seen.hasHeader("dbName"));
+    QCOMPARE(QString::fromUtf8(seen.header("dbName")), databaseName);
+    QCOMPARE(seen.hasHeader("Authorization"), authorization.has_value());
+    if (authorization)
+        QCOMPARE(QString::fromUtf8(seen.header("Authorization")), *authorization);
+}
+
+void TestRestClient::bodyAndPath_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<std::optional<core::Json>>("body");
+    QTest::addColumn<bool>("sendsJson");
+    QTest::addColumn<QString>("seenPath");
+    QTest::addColumn<QByteArray>("seenBody");
+
+    const auto id = *core::ObjectId::fromHex(QStringLiteral("66c9d8bbdd64788ffa011639"));
+    core::Json map = {{"id", id}, {"when", "2024-03-20 10:05:00.000"}, {"n", 19}, {"x", 19.0}};
+    QTest::newRow("map as JSON text") << QByteArray("POST") << QStringLiteral("Bank/getAll")
+                                      << std::optional<core::Json>(map) << true << QStringLiteral("Bank/getAll")
+                                      << QByteArray(R"({"id":"66c9d8bbdd64788ffa011639","when":"2024-03-20 10:05:00.000","n":19,"x":19.0})");
+    QTest::newRow("map with sends-JSON off") << QByteArray("POST") << QStringLiteral("QuickGoodsSelection/saveKioskSettings")
+                                             << std::optional<core::Json>(core::Json{{"lineCount", 3}}) << false
+                                             << QStringLiteral("QuickGoodsSelection/saveKioskSettings")
+                                             << QByteArray(R"({"lineCount":3})");
+    QTest::newRow("list") << QByteArray("POST") << QStringLiteral("Good/getGoodByIDs")
+                          << std::optional<core::Json>(core::Json::array({"a", "b"})) << true
+                          << QStringLiteral("Good/getGoodByIDs") << QByteArray(R"(["a","b"])");
+    QTest::newRow("text raw and unquoted") << QByteArray("POST") << QStringLiteral("Partner/getPartner")
+                                           << std::optional<core::Json>(core::Json("67e4f9f8debd87f09c001619")) << true
+                                           << QStringLiteral("Partner/getPartner") << QByteArray("67e4f9f8debd87f09c001619");
+    QTest::newRow("text that is JSON stays as it is") << QByteArray("POST") << QStringLiteral("Sale/save")
+                                                      << std::optional<core::Json>(core::Json(R"({"a":1})")) << true
+                                                      << QStringLiteral("Sale/save") << QByteArray(R"({"a":1})");
+    QTest::newRow("no body") << QByteArray("POST") << QStringLiteral("GlobalSettings/getSettings")
+                             << std::optional<core::Json>() << true << QStringLiteral("GlobalSettings/getSettings")
+                             << QByteArray();
+    QTest::newRow("GET with a JSON body") << QByteArray("GET") << QStringLiteral("Updater/allowKioskVersion")
+                                          << std::optional<core::Json>(core::Json{{"kioskMajorVersion", 1}}) << true
+                                          << QStringLiteral("Updater/allowKioskVersion")
+                                          << QByteArray(R"({"kioskMajorVersion":1})");
+    QTest::newRow("relative path holding http is prefixed") << QByteArray("POST") << QStringLiteral("Support/httpStatus")
+                                                            << std::optional<core::Json>() << true
+                                                            << QStringLiteral("Support/httpStatus") << QByteArray();
+    QTest::newRow("absolute address on the server's origin") << QByteArray("POST")
+                                                             << QStringLiteral("http://127.0.0.1:%1/Bank/getAll")
+                                                             << std::optional<core::Json>() << true
+                                                             << QStringLiteral("Bank/getAll") << QByteArray();
+}
+
+void TestRestClient::bodyAndPath()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(std::optional<core::Json>, body);
+    QFETCH(bool, sendsJson);
+    QFETCH(QString, seenPath);
+    QFETCH(QByteArray, seenBody);
+    test::SimFixture f;
+    f.sim.shop().setRequireToken(false);
+    if (path.contains(QLatin1String("%1")))
+        path = path.arg(f.sim.port());
+
+    const auto client = net::createApiClient(1, sendsJson);
+    const auto outcome = test::callNow(client.send(method, path, body, {}, {}));
+    Q_UNUSED(outcome);
+    QCOMPARE(f.sim.requests().size(), 1);
+    const auto &seen = f.sim.requests().front();
+    QCOMPARE(seen.method, method);
+    QCOMPARE(seen.path, seenPath);
+    QCOMPARE(seen.body, seenBody);
+}
+
+void TestRestClient::refusedBeforeSending_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("databaseName");
+    QTest::addColumn<QString>("token");
+
+    QTest::newRow("absolute address on another host") << QStringLiteral("http://127.0.0.2:%1/Bank/getAll")
+                                                      << QStringLiteral("db") << QStringLiteral("tok");
+    QTest::newRow("absolute address on another port") << QStringLiteral("http://127.0.0.1:1/Bank/getAll")
+                                                      << QStringLiteral("db") << QStringLiteral("tok");
+    QTest::newRow("database name with a line break") << QStringLiteral("Bank/getAll")
+                                                     << QStringLiteral("db\r\nX-Injected: 1") << QString();
+    QTest::newRow("database name with NUL") << QStringLiteral("Bank/getAll") << QStringLiteral("db") + QChar(0)
+                                            << QString();
+    QTest::newRow("token with a line feed") << QStringLiteral("Bank/getAll") << QStringLiteral("db")
+                                            << QStringLiteral("tok\nen");
+}
+
+void TestRestClient::refusedBeforeSending()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, databaseName);
+    QFETCH(QString, token);
+    test::SimFixture f;
+    core::connectionGlobals().databaseName = databaseName;
+    core::connectionGlobals().apiToken = token;
+    if (path.contains(QLatin1String("%1")))
+        path = path.arg(f.sim.port());
+
+    const auto outcome = test::callNow(net::createApiClient().post(path));
+    QVERIFY(outcome.error);
+    QVERIFY(!outcome.error->isRetryable());
+    QCOMPARE(f.sim.requests().size(), 0);
+    const QString log = test::readAppLog();
+    QCOMPARE(test::countOf(log, QStringLiteral("HTTP ERROR ")), 1);
+    QVERIFY(!log.contains(QStringLiteral("X-Injected")));
+    QVERIFY(token.isEmpty() || !log.contains(token));
+}
+
+struct RetryRow {
+    QList<ScriptedReply> script; // the first replies; later requests get the last one again
+    int retries = 1;
+};
+Q_DECLARE_METATYPE(RetryRow)
+
+void TestRestClient::retryAndLog_data()
+{
+    QTest::addColumn<RetryRow>("row");
+    QTest::addColumn<int>("attempts");
+    QTest::addColumn<int>("logLines");
+    QTest::addColumn<bool>("succeeds");
+    QTest::addColumn<QString>("logPart"); // found in the last log line
+
+    const auto status = [](int s) { return ScriptedReply::json(s, core::Json{{"message", "failed"}}); };
+    for (int s : {408, 440, 460, 499, 500, 502, 503, 504, 520, 521, 522, 523, 524, 525, 527, 598, 599})
+        QTest::addRow("status %d retried once", s)
+            << RetryRow{{status(s)}, 1} << 2 << 2 << false << QStringLiteral("type=badResponse status=%1").arg(s);
+    for (int s : {400, 401, 403, 404, 501, 505})
+        QTest::addRow("status %d not retried", s)
+            << RetryRow{{status(s)}, 1} << 1 << 1 << false << QStringLiteral("type=badResponse status=%1").arg(s);
+    QTest::newRow("429 never retried") << RetryRow{{status(429)}, 1} << 1 << 1 << false
+                                       << QStringLiteral("type=badResponse status=429");
+    QTest::newRow("500 then 200 leaves one line") << RetryRow{{status(500).once(), ScriptedReply::json(200, {{"ok", 1}})}, 1}
+                                                  << 2 << 1 << true << QStringLiteral("status=500");
+    QTest::newRow("500 without retries") << RetryRow{{status(500)}, 0} << 1 << 1 << false << QStringLiteral("status=500");
+    // QtNetwork itself sends a request again once when the connection closes before any reply
+    // byte (a stale kept-alive connection looks the same), so the server count is not checked.
+    QTest::newRow("dropped before the reply") << RetryRow{{ScriptedReply::withFault(Fault::dropBeforeReply)}, 1} << -1 << 2
+                                              << false << QStringLiteral("type=connectionError status=null");
+    QTest::newRow("closed mid-body") << RetryRow{{ScriptedReply::withFault(Fault::dropMidBody)}, 1} << 2 << 2 << false
+                                     << QStringLiteral("type=unknown status=200");
+    QTest::newRow("body not JSON is not retried") << RetryRow{{ScriptedReply::text(200, "{not json", "application/json")}, 1}
+                                                  << 1 << 1 << false << QStringLiteral("type=unknown status=200");
+    QTest::newRow("hang, no retries") << RetryRow{{ScriptedReply::withFault(Fault::hang)}, 0} << 1 << 1 << false
+                                      << QStringLiteral("type=receiveTimeout status=null");
+    QTest::newRow("stall mid-body, no retries") << RetryRow{{ScriptedReply::withFault(Fault::stallMidBody)}, 0} << 1 << 1
+                                                << false << QStringLiteral("type=receiveTimeout status=200");
+}
+
+void TestRestClient::retryAndLog()
+{
+    QFETCH(RetryRow, row);
+    QFETCH(int, attempts);
+    QFETCH(int, logLines);
+    QFETCH(bool, succeeds);
+    QFETCH(QString, logPart);
+    test::SimFixture f;
+    core::connectionGlobals().receiveTimeout = 300ms;
+    for (const auto &reply : row.script)
+        f.sim.script(QStringLiteral("Bank/getAll"), reply);
+
+    const auto outcome = test::callNow(net::createApiClient(row.retries).post(QStringLiteral("Bank/getAll"), core::Json::object()));
+    QCOMPARE(outcome.response.has_value(), succeeds);
+    if (attempts >= 0)
+        QCOMPARE(f.sim.requestsTo(QStringLiteral("Bank/getAll")).size(), attempts);
+    const QString log = test::readAppLog();
+    QCOMPARE(test::countOf(log, QStringLiteral("HTTP ERROR ")), logLines);
+    const QString last = log.trimmed().section(QLatin1Char('\n'), -1);
+    QVERIFY2(last.contains(logPart), qPrintable(last));
+    const QString prefix = QStringLiteral("HTTP ERROR POST http://127.0.0.1:%1/Bank/getAll type=").arg(f.sim.port());
+    QVERIFY2(last.contains(prefix), qPrintable(last));
+    QVERIFY(QRegularExpression(QStringLiteral(" elapsed=\\d+ms message=.+ error=")).match(last).hasMatch());
+}
+
+void TestRestClient::retryWaitsTheDelay()
+{
+    test::SimFixture f;
+    f.sim.script(QStringLiteral("Bank/getAll"), ScriptedReply::empty(503));
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> arrivals;
+    f.sim.onRequest = [&](const sim::RecordedRequest &) { arrivals.append(clock.elapsed()); };
+    test::callNow(net::createApiClient().post(QStringLiteral("Bank/getAll")));
+    QCOMPARE(arrivals.size(), 2);
+    // 6 s on the scaled clock (1 %) is 60 ms.
+    QVERIFY2(arrivals[1] - arrivals[0] >= 55, qPrintable(QString::number(arrivals[1] - arrivals[0])));
+}
+
+void TestRestClient::phaseTimeouts_data()
+{
+    QTest::addColumn<int>("peer"); // 0: connect never completes, 1: never reads, 2: answers never
+    QTest::addColumn<int>("bodyBytes");
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("connect phase") << 0 << 0 << QStringLiteral("connectionTimeout");
+    QTest::newRow("send phase") << 1 << 48 * 1024 * 1024 << QStringLiteral("sendTimeout");
+    QTest::newRow("receive phase, peer never reads a small request") << 1 << 10 << QStringLiteral("receiveTimeout");
+    QTest::newRow("receive phase, server never answers") << 2 << 10 << QStringLiteral("receiveTimeout");
+}
+
+void TestRestClient::phaseTimeouts()
+{
+    QFETCH(int, peer);
+    QFETCH(int, bodyBytes);
+    QFETCH(QString, kind);
+    test::SimFixture f;
+    std::optional<sim::RawListener> raw;
+    if (peer < 2) {
+        raw.emplace(peer == 0 ? sim::RawListener::Mode::connectHangs : sim::RawListener::Mode::neverReads);
+        QVERIFY(raw->isListening());
+        test::pointConnectionAt(raw->port());
+    } else {
+        f.sim.script(QStringLiteral("Bank/getAll"), ScriptedReply::withFault(Fault::hang));
+    }
+    auto &globals = core::connectionGlobals();
+    globals.connectTimeout = 300ms;
+    globals.sendTimeout = 400ms;
+    globals.receiveTimeout = 500ms;
+    const core::Json body(std::string(std::size_t(bodyBytes), 'x'));
+
+    QElapsedTimer took;
+    took.start();
+    const auto outcome = test::callNow(net::createApiClient(0).post(QStringLiteral("Bank/getAll"), body));
+    QVERIFY(outcome.error);
+    QCOMPARE(net::httpErrorKindName(outcome.error->kind()), kind);
+    QVERIFY(took.elapsed() < 5000);
+    const QString log = test::readAppLog();
+    QCOMPARE(test::countOf(log, QStringLiteral("HTTP ERROR ")), 1);
+    QVERIFY2(log.contains(QStringLiteral("type=%1 status=null").arg(kind)), qPrintable(log));
+}
+
+void TestRestClient::timeoutsAreReadWhenBuilt()
+{
+    test::SimFixture f;
+    f.sim.script(QStringLiteral("Bank/getAll"), ScriptedReply::withFault(Fault::hang));
+    core::connectionGlobals().receiveTimeout = 200ms;
+    const auto client = net::createApiClient(0);
+    core::connectionGlobals().receiveTimeout = 60s;
+    QElapsedTimer took;
+    took.start();
+    const auto outcome = test::callNow(client.post(QStringLiteral("Bank/getAll")));
+    QVERIFY(outcome.error);
+    QCOMPARE(outcome.error->kind(), net::HttpErrorKind::receiveTimeout);
+    QVERIFY(took.elapsed() < 5000);
+}
+
+void TestRestClient::unsetTimeoutsAreBounded()
+{
+    test::SimFixture f;
+    f.sim.script(QStringLiteral("Bank/getAll"), ScriptedReply::withFault(Fault::hang));
+    core::connectionGlobals().clearTimeouts();
+    const auto bound = net::restEnvironment().unsetTimeoutBound;
+    net::restEnvironment().unsetTimeoutBound = 250ms;
+    const auto client = net::createApiClient(0);
+    net::restEnvironment().unsetTimeoutBound = bound;
+    const auto outcome = test::callNow(client.post(QStringLiteral("Bank/getAll")));
+    QVERIFY(outcome.error);
+    QCOMPARE(outcome.error->kind(), net::HttpErrorKind::receiveTimeout);
+}
+
+void TestRestClient::cancellation()
+{
+    test::SimFixture f;
+    f.sim.script(QStringLiteral("Bank/getAll"), ScriptedReply::withFault(Fault::hang));
+    net::CancelToken cancel;
+    f.sim.onRequest = [&](const sim::RecordedRequest &) {
+        QTimer::singleShot(20ms, [cancel]() mutable { cancel.cancel(QStringLiteral("superseded")); });
+    };
+    const auto outcome = test::callNow(net::createApiClient().post(QStringLiteral("Bank/getAll"), std::nullopt, cancel));
+    QVERIFY(outcome.error);
+    QVERIFY(outcome.error->isCancellation());
+    QCOMPARE(f.sim.requests().size(), 1);
+    QCOMPARE(test::countOf(test::readAppLog(), QStringLiteral("HTTP ERROR ")), 0);
+
+    // A handle cancelled before the call sends nothing.
+    f.sim.clearRequests();
+    const auto early = test::callNow(net::createApiClient().post(QStringLiteral("Bank/getAll"), std::nullopt, cancel));
+    QVERIFY(early.error && early.error->isCancellation());
+    QCOMPARE(f.sim.requests().size(), 0);
+}
+
+void TestRestClient::cancelDuringRetryDelayGivesFirstError()
+{
+    test::SimFixture f;
+    f.sim.script(QStringLiteral("Bank/getAll"), ScriptedReply::empty(500));
+    // Without scaling the 6 s delay would make the test slow if the cancel were ignored.
+    net::restEnvironment().clock = nullptr;
+    net::CancelToken cancel;
+    f.sim.onRequest = [&](const sim::RecordedRequest &) {
+        QTimer::singleShot(100ms, [cancel]() mutable { cancel.cancel(); });
+    };
+    QElapsedTimer took;
+    took.start();
+    const auto outcome = test::callNow(net::createApiClient().post(QStringLiteral("Bank/getAll"), std::nullopt, cancel));
+    QVERIFY(took.elapsed() < 3000);
+    QVERIFY(outcome.error);
+    QCOMPARE(outcome.error->kind(), net::HttpErrorKind::badResponse);
+    QCOMPARE(outcome.error->status(), 500);
+    QCOMPARE(f.sim.requests().size(), 1);
+    QCOMPARE(test::countOf(test::readAppLog(), QStringLiteral("HTTP ERROR ")), 1);
+}
+
+void TestRestClient::decoding_data()
+{
+    QTest::addColumn<ScriptedReply>("reply");
+    QTest::addColumn<core::Json>("body");
+
+    const core::Json list = core::Json::array({1, "دو", 3.5});
+    const QByteArray listText = QByteArray::fromStdString(list.dump());
+    QTest::newRow("JSON") << ScriptedReply::json(200, list) << list;
+    QTest::newRow("empty 200 is no result") << ScriptedReply::empty(200) << core::Json();
+    ScriptedReply gzip = ScriptedReply::json(200, list);
+    gzip.gzip = true;
+    QTest::newRow("gzip") << gzip << list;
+    ScriptedReply noLength = ScriptedReply::json(200, list);
+    noLength.noContentLength = true;
+    QTest::newRow("no content length") << noLength << list;
+    QTest::newRow("plain text stays text") << ScriptedReply::text(200, "true") << core::Json("true");
+    const std::string big(20 * 1024 * 1024, 'a');
+    QTest::newRow("huge body") << ScriptedReply::json(200, core::Json::array({big})) << core::Json::array({big});
+}
+
+void TestRestClient::decoding()
+{
+    QFETCH(ScriptedReply, reply);
+    QFETCH(core::Json, body);
+    test::SimFixture f;
+    f.sim.script(QStringLiteral("Bank/getAll"), reply);
+    const auto outcome = test::callNow(net::createApiClient().post(QStringLiteral("Bank/getAll")));
+    QVERIFY(outcome.response);
+    QCOMPARE(outcome.response->status, 200);
+    QVERIFY(outcome.response->body == body);
+    QCOMPARE(outcome.response->isOkWithBody(), !body.is_null());
+    QCOMPARE(test::countOf(test::readAppLog(), QStringLiteral("HTTP ERROR ")), 0);
+}
+
+void TestRestClient::redirects()
+{
+    test::SimFixture f;
+    f.signIn();
+    sim::SimServer other(sim::SimShop::sample());
+    other.start();
+    ScriptedReply toOther = ScriptedReply::empty(302);
+    toOther.extraHeaders.append(qMakePair(QByteArray("Location"), QByteArray(QStringLiteral("http://127.0.0.1:%1/Bank/getAll").arg(other.port()).toUtf8())));
+    f.sim.script(QStringLiteral("Bank/getAll"), toOther.once());
+    const auto refused = test::callNow(net::createApiClient().post(QStringLiteral("Bank/getAll")));
+    QVERIFY(refused.error);
+    QCOMPARE(other.requests().size(), 0);
+    QCOMPARE(f.sim.requests().size(), 1);
+
+    ScriptedReply sameOrigin = ScriptedReply::empty(307);
+    sameOrigin.extraHeaders.append(qMakePair(QByteArray("Location"), QByteArray("/GlobalSettings/getSettings")));
+    f.sim.script(QStringLiteral("Bank/getAll"), sameOrigin.once());
+    const auto followed = test::callNow(net::createApiClient().post(QStringLiteral("Bank/getAll")));
+    QVERIFY(followed.response);
+    QVERIFY(followed.response->body.contains("priceType"));
+    QCOMPARE(f.sim.requests().back().path, QStringLiteral("GlobalSettings/getSettings"));
+    QVERIFY(f.sim.requests().back().hasHeader("Authorization"));
+}
+
+void TestRestClient::sendOnceReachesTheServerOnce_data()
+{
+    QTest::addColumn<ScriptedReply>("reply");
+    QTest::addColumn<bool>("stored");
+
+    QTest::newRow("dropped before the server reads") << ScriptedReply::withFault(Fault::dropBeforeReply) << false;
+    QTest::newRow("stored, then the reply is lost") << ScriptedReply::withFault(Fault::dropBeforeReply).afterTheShop()
+                                                    << true;
+    QTest::newRow("stored, reply cut mid-body") << ScriptedReply::withFault(Fault::dropMidBody).afterTheShop() << true;
+}
+
+void TestRestClient::sendOnceReachesTheServerOnce()
+{
+    QFETCH(ScriptedReply, reply);
+    QFETCH(bool, stored);
+    test::SimFixture f;
+    f.signIn();
+    f.sim.script(QStringLiteral("Sale/save"), reply);
+    const core::Json document = {{"header", {{"checkID", "67a1b2c3d4e5f6aa00000001"}}}, {"detail", core::Json::array()}};
+    const net::ApiClient client(0, true, false);
+    const auto outcome = test::callNow(client.post(QStringLiteral("Sale/save"), document));
+    QVERIFY(outcome.error);
+    QCOMPARE(f.sim.requestsTo(QStringLiteral("Sale/save")).size(), 1);
+    QCOMPARE(f.sim.shop().savedSales().size(), stored ? 1 : 0);
+    QCOMPARE(f.sim.shop().refusedRepeatSaves(), 0);
+}
+
+void TestRestClient::logHoldsNoSecrets()
+{
+    test::SimFixture f;
+    core::connectionGlobals().apiToken = QStringLiteral("secret-token-value");
+    f.sim.script(QStringLiteral("User/kioskToken"), ScriptedReply::empty(500));
+    test::callNow(net::createApiClient().post(QStringLiteral("User/kioskToken"), core::Json{{"userPass", "pa55word"}}));
+    const QString log = test::readAppLog();
+    QCOMPARE(test::countOf(log, QStringLiteral("HTTP ERROR ")), 2);
+    QVERIFY(!log.contains(QStringLiteral("pa55word")));
+    QVERIFY(!log.contains(QStringLiteral("secret-token-value")));
+    QVERIFY(!log.contains(QStringLiteral("brelo_1405")));
+}
+
+void TestRestClient::negativeRetriesRefused()
+{
+    try {
+        net::createApiClient(-1);
+        QFAIL("a negative retry count was accepted");
+    } catch (const std::invalid_argument &e) {
+        QCOMPARE(QString::fromLatin1(e.what()), QStringLiteral("[retries] cannot be less than 0"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestRestClient)
+#include "tst_restclient.moc"

@@ -1,0 +1,229 @@
+#include "sim/server/simserver.h"
+
+#include <QHttpServerRequest>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+#include <zlib.h>
+
+namespace brelo::sim {
+
+QByteArray RecordedRequest::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+bool RecordedRequest::hasHeader(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+ScriptedReply ScriptedReply::json(int status, const core::Json &body)
+{
+    ScriptedReply r;
+    r.status = status;
+    r.body = QByteArray::fromStdString(body.dump());
+    return r;
+}
+
+ScriptedReply ScriptedReply::text(int status, const QByteArray &body, const QByteArray &contentType)
+{
+    ScriptedReply r;
+    r.status = status;
+    r.body = body;
+    r.contentType = contentType;
+    return r;
+}
+
+ScriptedReply ScriptedReply::empty(int status)
+{
+    ScriptedReply r;
+    r.status = status;
+    return r;
+}
+
+ScriptedReply ScriptedReply::withFault(Fault fault, std::chrono::milliseconds delay)
+{
+    ScriptedReply r;
+    r.fault = fault;
+    r.delay = delay;
+    r.body = R"({"partial":"this body is cut short by the fault"})";
+    return r;
+}
+
+namespace {
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 203: return "Non-Authoritative Information";
+    case 204: return "No Content";
+    case 302: return "Found";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 408: return "Request Timeout";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    default: return "Status";
+    }
+}
+
+QByteArray methodName(QHttpServerRequest::Method method)
+{
+    switch (method) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Put: return "PUT";
+    case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    case QHttpServerRequest::Method::Options: return "OPTIONS";
+    case QHttpServerRequest::Method::Patch: return "PATCH";
+    default: return "UNKNOWN";
+    }
+}
+
+} // namespace
+
+QByteArray gzipCompress(const QByteArray &data)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out;
+    out.resize(int(deflateBound(&stream, uLong(data.size()))) + 32);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(int(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+QByteArray replyHead(const ScriptedReply &answer, qint64 bodyLength)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) + "\r\n";
+    if (!answer.contentType.isEmpty() && bodyLength > 0)
+        head += "Content-Type: " + answer.contentType + "\r\n";
+    if (answer.gzip)
+        head += "Content-Encoding: gzip\r\n";
+    if (answer.noContentLength)
+        head += "Connection: close\r\n";
+    else
+        head += "Content-Length: " + QByteArray::number(bodyLength) + "\r\n";
+    for (const auto &[name, value] : answer.extraHeaders)
+        head += name + ": " + value + "\r\n";
+    head += "\r\n";
+    return head;
+}
+
+SimServer::SimServer(SimShop shop, QObject *parent) : QAbstractHttpServer(parent), shop_(std::move(shop)) {}
+
+SimServer::~SimServer() = default;
+
+quint16 SimServer::start(const QHostAddress &address, quint16 port)
+{
+    address_ = address;
+    port_ = listen(address, port);
+    return port_;
+}
+
+void SimServer::script(const QString &path, ScriptedReply reply) { scripts_[path].append(std::move(reply)); }
+
+void SimServer::clearScripts() { scripts_.clear(); }
+
+QList<RecordedRequest> SimServer::requestsTo(const QString &path) const
+{
+    QList<RecordedRequest> found;
+    for (const auto &r : requests_)
+        if (r.path == path)
+            found.append(r);
+    return found;
+}
+
+bool SimServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    RecordedRequest recorded;
+    recorded.method = methodName(request.method());
+    recorded.path = request.url().path();
+    if (recorded.path.startsWith(QLatin1Char('/')))
+        recorded.path.remove(0, 1);
+    recorded.query = request.url().query();
+    recorded.headers = request.headers();
+    recorded.body = request.body();
+    requests_.append(recorded);
+    if (onRequest)
+        onRequest(recorded);
+
+    auto found = scripts_.find(recorded.path);
+    if (found != scripts_.end() && !found->isEmpty()) {
+        ScriptedReply answer = found->front();
+        if (found->front().times > 0 && --found->front().times == 0)
+            found->removeFirst();
+        if (answer.throughShop) {
+            ScriptedReply fromShop = shop_.answer(recorded.method, recorded.path, recorded.headers, recorded.body);
+            fromShop.fault = answer.fault;
+            fromShop.delay = answer.delay;
+            answer = fromShop;
+        }
+        reply(socket, answer);
+        return true;
+    }
+    reply(socket, shop_.answer(recorded.method, recorded.path, recorded.headers, recorded.body));
+    return true;
+}
+
+void SimServer::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)
+{
+    reply(socket, ScriptedReply::empty(404));
+}
+
+void SimServer::reply(QTcpSocket *socket, const ScriptedReply &answer)
+{
+    QPointer<QTcpSocket> target(socket);
+    auto act = [target, answer] {
+        if (!target || target->state() != QAbstractSocket::ConnectedState)
+            return;
+        using Fault = ScriptedReply::Fault;
+        if (answer.fault == Fault::hang)
+            return;
+        if (answer.fault == Fault::dropBeforeReply) {
+            target->abort();
+            return;
+        }
+        const QByteArray body = answer.gzip ? gzipCompress(answer.body) : answer.body;
+        if (answer.fault == Fault::dropMidBody || answer.fault == Fault::stallMidBody) {
+            target->write(replyHead(answer, body.size()));
+            target->write(body.left(body.size() / 2));
+            target->flush();
+            if (answer.fault == Fault::dropMidBody)
+                target->disconnectFromHost();
+            return;
+        }
+        target->write(replyHead(answer, body.size()));
+        target->write(body);
+        if (answer.noContentLength)
+            target->disconnectFromHost();
+    };
+    if (answer.delay.count() > 0)
+        QTimer::singleShot(answer.delay, this, act);
+    else
+        act();
+}
+
+} // namespace brelo::sim
