@@ -25,6 +25,15 @@ qint64 portOr(const QString &text, qint64 fallback)
     return ok ? port : fallback;
 }
 
+// Counts a payment as running for as long as it lives, however it ends.
+struct InProgress {
+    explicit InProgress(int &count) : count_(count) { ++count_; }
+    ~InProgress() { --count_; }
+    InProgress(const InProgress &) = delete;
+    InProgress &operator=(const InProgress &) = delete;
+    int &count_;
+};
+
 bool sendsAmount(int kind)
 {
     return kind == PspKind::NovinPardakht || kind == PspKind::SamanKish || kind == PspKind::BehPardakht
@@ -97,6 +106,7 @@ QCoro::Task<TerminalResult> PaymentDispatcher::takePayment(QPointer<QObject> con
             core::writeAppLog(QStringLiteral("Card payment refused: the amount %1 cannot be charged.").arg(amount, 0, 'f'));
             co_return TerminalResult::decline(QStringLiteral("Invalid amount"));
         }
+        const InProgress inProgress(running_);
         const TerminalResult result = co_await route(context, terminal, std::llround(rials));
         if (result.outcome == PaymentOutcome::NoVerdict) {
             core::writeAppLog(QStringLiteral("Card payment without verdict: %1 terminal %2:%3, %4 Rials: %5. "

@@ -41,7 +41,17 @@ public:
     QCoro::Task<TerminalResult> iranKish(IranKishSession session, qint64 rials) override;
 };
 
-class PaymentDispatcher {
+// What the checkout needs of card payments; the dispatcher is the real one, tests give a fake.
+class PaymentPort {
+public:
+    virtual ~PaymentPort() = default;
+    // `context` is the calling screen; a message is shown only while it still exists.
+    virtual QCoro::Task<TerminalResult> takePayment(QPointer<QObject> context, PaymentTerminalSettings terminal,
+                                                    double amount) = 0;
+    virtual bool paymentInProgress() const = 0;
+};
+
+class PaymentDispatcher : public PaymentPort {
 public:
     static constexpr qint64 novinDefaultPort = 1362;
     static constexpr qint64 samanDefaultPort = 1197;
@@ -51,12 +61,14 @@ public:
                       core::DialogPresenter &presenter)
         : currency_(currency), protocols_(protocols), samanKey_(samanKey), presenter_(presenter) {}
 
-    // `context` is the calling screen; a message is shown only while it still exists.
-    QCoro::Task<TerminalResult> takePayment(QPointer<QObject> context, PaymentTerminalSettings terminal, double amount);
+    QCoro::Task<TerminalResult> takePayment(QPointer<QObject> context, PaymentTerminalSettings terminal,
+                                            double amount) override;
     QCoro::Task<bool> sendAmountToTerminal(QPointer<QObject> context, PaymentTerminalSettings terminal, double amount);
 
     // The server said the global settings changed: the next payment reads them again.
     void dropCachedSettings() { priceType_.reset(); }
+    // True while an amount is with a terminal (or on its way): nothing may end the client then.
+    bool paymentInProgress() const override { return running_ > 0; }
 
 private:
     QCoro::Task<TerminalResult> route(QPointer<QObject> context, const PaymentTerminalSettings &terminal, qint64 rials);
@@ -67,6 +79,7 @@ private:
     SamanKishKeySource &samanKey_;
     core::DialogPresenter &presenter_;
     std::optional<int> priceType_;
+    int running_ = 0;
 };
 
 // The process-wide dispatcher, installed at start-up.

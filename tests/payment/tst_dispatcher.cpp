@@ -277,6 +277,7 @@ private slots:
         protocols.throwError = throws;
         const auto result = runTask(dispatcher.takePayment(nullptr, terminal(1, ""), 5000));
         QVERIFY(result);
+        QVERIFY(!dispatcher.paymentInProgress());
         QCOMPARE(result->outcome, outcome);
         const QString written = brelo::test::readAppLog();
         if (log.isEmpty())
@@ -301,8 +302,13 @@ private slots:
         QVERIFY(novin.listen());
         PaymentTerminalSettings t = terminal(1, QString::number(novin.port()));
         t.ip = novin.host();
+        bool inProgressWhileSent = false;
+        connect(&novin, &TerminalSimulator::requestReceived, this,
+                [&] { inProgressWhileSent = dispatcher.paymentInProgress(); });
         QCOMPARE(runTask(sendAmountToTerminal(nullptr, t, 10000)), std::optional<bool>(true));
         QCOMPARE(novin.requests.first(), QByteArray("0041RQ036PR006000000AM006100000CU003364PD0011"));
+        QVERIFY(inProgressWhileSent);
+        QVERIFY(!dispatcher.paymentInProgress());
 
         SamanKishSimulator saman(*key.key);
         saman.afterAck = SamanKishSimulator::SendSeventeen;
