@@ -153,7 +153,9 @@ private slots:
         QCOMPARE(grid->engine().shownRows().first()->value("name").toString(), QStringLiteral("Tea"));
 
         grid->setHeaderOptions(true, true);
-        auto *nameFilter = qobject_cast<QLineEdit *>(grid->filterInput("name"));
+        auto *nameBox = qobject_cast<TextBox *>(grid->filterInput("name"));
+        QVERIFY(nameBox);
+        auto *nameFilter = qobject_cast<QLineEdit *>(nameBox->editor());
         QVERIFY(nameFilter);
         QTest::keyClicks(nameFilter, "ea");
         QCOMPARE(grid->engine().visibleCount(), 2);

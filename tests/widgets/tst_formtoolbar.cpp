@@ -3,6 +3,8 @@
 #include "widgets/dialogstate.h"
 #include "widgets/formtoolbar.h"
 #include "widgets/keyhookregistry.h"
+#include "widgets/labelledswitch.h"
+#include "widgets/progressbutton.h"
 #include "widgets/textbox.h"
 #include "widgets/toolbarsettingsdialog.h"
 
@@ -296,7 +298,8 @@ private slots:
         dialog.save();
         QCOMPARE(dialog.errorText(), QStringLiteral("Some shortcuts are the same"));
         QVERIFY(!dialog.errorLine()->isHidden());
-        QCOMPARE(dialog.saveButton()->text(), QStringLiteral("Some shortcuts are the same"));
+        QCOMPARE(dialog.saveButton()->state(), ProgressButtonState::fail);
+        QVERIFY(dialog.saveButton()->shownText().contains(QStringLiteral("Some shortcuts are the same")));
         QVERIFY(closes.isEmpty());
         pressOn(dialog.shortcutBox(F::shPrint)->editor(), Qt::Key_F7);
         dialog.save();
@@ -310,6 +313,20 @@ private slots:
         dialog.save();
         dialog.cancel();
         QCOMPARE(closes, QList<bool>{true}); // once
+    }
+
+    void showLabelSwitchSetsCompact()
+    {
+        ToolbarSettings record;
+        record.isCompact = true;
+        int changes = 0;
+        ToolbarSettingsDialog dialog(record, [&](ToolbarSettings &) { ++changes; }, [](bool) {}, 600);
+        QVERIFY(!dialog.showLabelToggle()->value());
+        dialog.showLabelToggle()->toggle()->click();
+        QCOMPARE(record.isCompact, false);
+        QCOMPARE(changes, 1);
+        dialog.labelSlider()->setValue(127);
+        QCOMPARE(record.lableSize, 12.7);
     }
 
     void clearingABoxClearsTheShortcut()
