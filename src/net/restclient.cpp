@@ -275,6 +275,12 @@ private:
     qint64 position_ = 0;
 };
 
+HttpError sentMark(HttpError error, const AttemptWatch &watch)
+{
+    error.setWholeRequestSent(watch.phase == AttemptWatch::Phase::receiving);
+    return error;
+}
+
 QCoro::Task<HttpResponse> runAttempt(std::shared_ptr<const ApiClient::Config> config, ApiRequest request,
                                      CancelToken cancel, RequestOptions options)
 {
@@ -410,22 +416,22 @@ QCoro::Task<HttpResponse> runAttempt(std::shared_ptr<const ApiClient::Config> co
         const QString message = kind == HttpErrorKind::cancel
             ? QStringLiteral("The request was cancelled: %1").arg(cancel.reason())
             : timeoutMessage(kind, limitOf(watch->phase));
-        throw HttpError(kind, std::move(request), std::move(response), message, r->errorString());
+        throw sentMark(HttpError(kind, std::move(request), std::move(response), message, r->errorString()), *watch);
     }
 
     const auto error = r->error();
     if (error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError) {
         // A redirect off the server's own origin is not followed: the token stays with the server.
-        throw HttpError(HttpErrorKind::badResponse, std::move(request), std::move(response),
-                        QStringLiteral("The redirect was not followed"), r->errorString(), false, false);
+        throw sentMark(HttpError(HttpErrorKind::badResponse, std::move(request), std::move(response),
+                        QStringLiteral("The redirect was not followed"), r->errorString(), false, false), *watch);
     }
     if (isTransportError(error) || error == QNetworkReply::ContentReSendError || !response) {
         const bool midReply = watch->headersReceived || response.has_value();
-        throw HttpError(midReply ? HttpErrorKind::unknown : HttpErrorKind::connectionError, std::move(request),
+        throw sentMark(HttpError(midReply ? HttpErrorKind::unknown : HttpErrorKind::connectionError, std::move(request),
                         std::move(response),
                         midReply ? QStringLiteral("The connection closed while receiving the reply")
                                  : QStringLiteral("The connection failed"),
-                        r->errorString());
+                        r->errorString()), *watch);
     }
 
     QString decodeError;
@@ -435,14 +441,14 @@ QCoro::Task<HttpResponse> runAttempt(std::shared_ptr<const ApiClient::Config> co
     if (!success) {
         if (!decoded)
             response->body = Json(received.toStdString());
-        throw HttpError(HttpErrorKind::badResponse, std::move(request), std::move(response),
+        throw sentMark(HttpError(HttpErrorKind::badResponse, std::move(request), std::move(response),
                         QStringLiteral("The server answered with status %1").arg(statusAttribute.toInt()),
-                        r->errorString());
+                        r->errorString()), *watch);
     }
     if (!decoded)
-        throw HttpError(HttpErrorKind::unknown, std::move(request), std::move(response),
+        throw sentMark(HttpError(HttpErrorKind::unknown, std::move(request), std::move(response),
                         QStringLiteral("The reply is not valid JSON"), QStringLiteral("FormatException: ") + decodeError,
-                        true);
+                        true), *watch);
     co_return std::move(*response);
 }
 

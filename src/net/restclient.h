@@ -72,6 +72,10 @@ public:
     // False for requests refused before anything was sent (a bad header, a foreign address).
     bool isRetryable() const { return retryable_; }
     bool isCancellation() const { return kind_ == HttpErrorKind::cancel; }
+    // The whole request had been handed to the server when the attempt failed, so the server may
+    // have acted on it although no usable answer came back.
+    bool wholeRequestSent() const { return wholeRequestSent_; }
+    void setWholeRequestSent(bool sent) { wholeRequestSent_ = sent; }
 
 private:
     HttpErrorKind kind_;
@@ -81,6 +85,7 @@ private:
     QString underlying_;
     bool formatError_;
     bool retryable_;
+    bool wholeRequestSent_ = false;
 };
 
 // A handle the caller keeps to abandon a request; the request then ends with the kind "cancel",

@@ -2,6 +2,7 @@
 #include "core/applog.h"
 #include "widgets/widgetstyle.h"
 #include <QHBoxLayout>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -91,6 +92,10 @@ ComboBoxField::ComboBoxField(std::vector<ComboItem> items, std::optional<QVarian
     applyTextStyle(combo_, core::primaryTextStyle());
     if (!headerAbove)
         combo_->setPlaceholderText(header);
+    // One line per item, cut with an ellipsis.
+    combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo_->setMinimumContentsLength(8);
+    combo_->view()->setTextElideMode(Qt::ElideRight);
     for (const ComboItem &item : items_)
         combo_->addItem(item.text, item.value);
     column->addWidget(combo_);

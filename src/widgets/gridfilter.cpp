@@ -145,9 +145,16 @@ GridSortKey GridSortKey::make(const QVariant &value, const QString &columnKey, c
         return key;
     }
     if (filterType == QLatin1String("date")) {
-        if (auto dt = gridDateTime(value)) {
+        // Wall-clock order (dates are shown as they were written); no time-zone work per value.
+        auto wallClock = [](const QDateTime &d) {
+            return qint64(d.date().toJulianDay()) * 86400000 + d.time().msecsSinceStartOfDay();
+        };
+        if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid()) {
             key.kind = Kind::Time;
-            key.time = dt->toMSecsSinceEpoch();
+            key.time = wallClock(value.toDateTime());
+        } else if (auto dt = gridDateTime(value)) {
+            key.kind = Kind::Time;
+            key.time = wallClock(*dt);
         } else {
             key.unreadable = true;
         }

@@ -1,4 +1,5 @@
 #include "widgets/touchkeyboard.h"
+#include "core/localsettings.h"
 #include "widgets/keyboardeditor.h"
 #include "widgets/overlayhost.h"
 #include "widgets/touchkeyboardwindow.h"
@@ -21,7 +22,7 @@ void setUseLocalKeyboardSource(std::function<bool()> source)
 bool useLocalKeyboard()
 {
     const auto &source = localKeyboardSource();
-    return source ? source() : false;
+    return source ? source() : core::builtInKeyboardEnabled();
 }
 
 TouchKeyboardOverlay &TouchKeyboardOverlay::instance()

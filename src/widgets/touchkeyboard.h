@@ -20,8 +20,8 @@ struct TouchKeyboardError : std::logic_error {
     using std::logic_error::logic_error;
 };
 
-// Whether fields open the built-in keyboard (the local setting "useLocalKeyboard"). The app
-// points it at its settings record; false until then.
+// Whether fields open the built-in keyboard: the local setting "useLocalKeyboard", unless a
+// source is set (tests set their own).
 void setUseLocalKeyboardSource(std::function<bool()> source);
 bool useLocalKeyboard();
 

@@ -2,6 +2,7 @@
 #include "widgets/choicefields.h"
 #include "widgets/labelledswitch.h"
 #include "widgets/numberbox.h"
+#include "widgets/progressring.h"
 #include <QLabel>
 #include <QToolButton>
 #include <QtTest>
@@ -21,6 +22,7 @@ private slots:
     void comboDefaultChoice();
     void switchCaption_data();
     void switchCaption();
+    void progressRingDraws();
 };
 
 void TestSmallInputs::numberBoxCommit_data()
@@ -154,6 +156,18 @@ void TestSmallInputs::switchCaption()
     s.toggle()->click();
     QVERIFY(reported && valueAtCallback);
     QCOMPARE(s.caption()->isVisible() ? s.caption()->text() : QString(), shownOn);
+}
+
+void TestSmallInputs::progressRingDraws()
+{
+    ProgressRing ring;
+    QCOMPARE(ring.size(), QSize(34, 34));
+    QCOMPARE(ring.stroke(), 4.5);
+    const QImage image = ring.grab().toImage();
+    int drawn = 0;
+    for (int x = 0; x < image.width(); ++x)
+        drawn += image.pixelColor(x, image.height() / 2).alpha() > 0 && image.pixelColor(x, image.height() / 2) != ring.palette().window().color();
+    QVERIFY(drawn > 0);
 }
 
 QTEST_MAIN(TestSmallInputs)

@@ -31,6 +31,7 @@ private slots:
     void writtenFileRoundTrips();
     void keysTypeWithoutTakingFocus();
     void staysAboveDialogs();
+    void headerDragAndResize();
 };
 
 void TestTouchKeyboard::editing_data()
@@ -276,6 +277,38 @@ void TestTouchKeyboard::staysAboveDialogs()
     dialog->close();
     QTRY_VERIFY(!kb.isVisible()); // the field died with its dialog
     QVERIFY(!kb.targetField());
+}
+
+void TestTouchKeyboard::headerDragAndResize()
+{
+    QWidget window;
+    window.resize(1280, 800);
+    auto *field = new QLineEdit(&window);
+    OverlayHost::ensure(&window);
+    window.show();
+    showTouchKeyboard(field, {}, {}, {});
+    TouchKeyboardWindow *kb = TouchKeyboardOverlay::instance().window();
+    auto *header = kb->findChild<QWidget *>("keyboardHeader");
+    QTest::mousePress(header, Qt::LeftButton, {}, QPoint(200, 20));
+    QTest::mouseMove(header, QPoint(1200, 20)); // far past the right edge
+    QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(1200, 20));
+    QCOMPARE(kb->geometry(), QRect(1280 - 980, 420, 980, 320));
+    kb->resizeBy(QPointF(-2000, -2000));
+    QCOMPARE(kb->size(), QSize(320, 220)); // the smallest window
+    // The drag end saved the file; a new start reads it back.
+    hideTouchKeyboard();
+    showTouchKeyboard(field, {}, {}, {});
+    QCOMPARE(kb->geometry().topLeft(), QPoint(1280 - 980, 420));
+    kb->cycleMode(); // numericOnly
+    kb->cycleMode(); // docked: the header no longer moves the window
+    const QRect docked = kb->geometry();
+    QCOMPARE(docked, QRect(0, 800 - 340, 1280, 340));
+    kb->moveBy(QPointF(-100, -100));
+    QCOMPARE(kb->geometry(), docked);
+    window.resize(900, 600); // a smaller window clamps it again
+    QTRY_VERIFY(kb->geometry().right() < 900);
+    kb->cycleMode();
+    hideTouchKeyboard();
 }
 
 QTEST_MAIN(TestTouchKeyboard)
