@@ -120,5 +120,12 @@ struct AttributeValueLine {
 AttributeValueLine attributeValueLine(std::optional<qint64> priceType, const KioskGood &good,
                                       const AttributeDisplaySetting &setting,
                                       Language language = currentLanguage());
+// The name the kiosk screens know the same line by.
+inline AttributeValueLine attributeValueText(std::optional<qint64> priceType, const KioskGood &good,
+                                             const AttributeDisplaySetting &setting,
+                                             Language language = currentLanguage())
+{
+    return attributeValueLine(priceType, good, setting, language);
+}
 
 } // namespace brelo::core
