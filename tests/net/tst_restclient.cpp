@@ -39,6 +39,7 @@ private slots:
     void phaseTimeouts();
     void timeoutsAreReadWhenBuilt();
     void unsetTimeoutsAreBounded();
+    void hangOnKeptAliveConnection();
     void cancellation();
     void cancelDuringRetryDelayGivesFirstError();
     void decoding_data();
@@ -341,6 +342,24 @@ void TestRestClient::unsetTimeoutsAreBounded()
     const auto outcome = test::callNow(client.post(QStringLiteral("Bank/getAll")));
     QVERIFY(outcome.error);
     QCOMPARE(outcome.error->kind(), net::HttpErrorKind::receiveTimeout);
+}
+
+void TestRestClient::hangOnKeptAliveConnection()
+{
+    test::SimFixture f;
+    f.signIn();
+    QVERIFY(test::callNow(net::createApiClient().post(QStringLiteral("GlobalSettings/getSettings"))).response);
+    f.sim.script(QStringLiteral("GlobalSettings/getSettings"), ScriptedReply::withFault(Fault::hang));
+    auto &globals = core::connectionGlobals();
+    globals.connectTimeout = 200ms;
+    globals.receiveTimeout = 600ms;
+    QElapsedTimer took;
+    took.start();
+    // No body, and the connection is already open: the wait is for the reply, with its own limit.
+    const auto outcome = test::callNow(net::createApiClient(0).post(QStringLiteral("GlobalSettings/getSettings")));
+    QVERIFY(outcome.error);
+    QCOMPARE(outcome.error->kind(), net::HttpErrorKind::receiveTimeout);
+    QVERIFY2(took.elapsed() >= 550, qPrintable(QString::number(took.elapsed())));
 }
 
 void TestRestClient::cancellation()
