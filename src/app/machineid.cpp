@@ -15,6 +15,6 @@ QString machineIdentifierFrom(const QByteArray &systemMachineId)
     return QString::fromLatin1(digest.toHex());
 }
 
-QString machineIdentifier() { return machineIdentifierFrom(QSysInfo::machineUniqueId()); }
+QString readMachineIdentifier() { return machineIdentifierFrom(QSysInfo::machineUniqueId()); }
 
 } // namespace brelo::app

@@ -18,7 +18,7 @@ int main(int argc, char **argv)
 
     app::StartupSteps steps;
     steps.resolveAppFolder = [] { core::setAppFolder(QCoreApplication::applicationDirPath()); };
-    steps.machineIdentifier = [] { return app::machineIdentifier(); };
+    steps.machineIdentifier = [] { return app::readMachineIdentifier(); };
     steps.loadSettingsAndTheme = [] {
         core::registerAppFonts();
         core::ensureThemeLoaded(1);

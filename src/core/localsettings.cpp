@@ -127,6 +127,41 @@ QString quoted(const QString &text) { return safeJsonEncode(Json(text)); }
 
 // ---- toolbar record
 
+namespace {
+using ToolbarField = ToolbarSettingsModelFields;
+size_t shortcutSlot(ToolbarField field)
+{
+    return size_t(int(field) - int(ToolbarField::shNewObject));
+}
+} // namespace
+
+QString &ToolbarSettings::shortcut(ToolbarSettingsModelFields field) { return shortcuts.at(shortcutSlot(field)); }
+const QString &ToolbarSettings::shortcut(ToolbarSettingsModelFields field) const
+{
+    return shortcuts.at(shortcutSlot(field));
+}
+
+const std::array<ToolbarSettingsModelFields, toolbarShortcutCount> &toolbarShortcutFields()
+{
+    static const auto fields = [] {
+        std::array<ToolbarField, toolbarShortcutCount> f{};
+        for (int i = 0; i < toolbarShortcutCount; ++i)
+            f[size_t(i)] = ToolbarField(int(ToolbarField::shNewObject) + i);
+        return f;
+    }();
+    return fields;
+}
+
+const char *toolbarFieldKey(ToolbarSettingsModelFields field)
+{
+    static const char *const keys[] = {
+        "size",     "lableSize", "isCompact", "shNewObject", "shEdit",   "shDelete",       "shSave",
+        "shSaveAndPrint", "shClose", "shCancel", "shPrint", "shRefresh", "shFinalize",     "shSearch",
+        "shFormSettings", "shSidePanel", "shViewMode", "shFullscreen", "shToolbarSettings"};
+    static_assert(std::size(keys) == 3 + toolbarShortcutCount);
+    return keys[int(field)];
+}
+
 ToolbarSettings defaultToolbarSettings() { return {}; }
 
 ToolbarSettings toolbarSettingsFromJson(const Json &map)
@@ -135,9 +170,8 @@ ToolbarSettings toolbarSettingsFromJson(const Json &map)
     t.size = optionalReal(map, "size").value_or(19.0);
     t.lableSize = optionalReal(map, "lableSize").value_or(11.0);
     t.isCompact = optionalBool(map, "isCompact").value_or(true);
-#define BRELO_X(name) t.name = optionalText(map, #name).value_or(QString());
-    BRELO_TOOLBAR_SHORTCUTS(BRELO_X)
-#undef BRELO_X
+    for (ToolbarField f : toolbarShortcutFields())
+        t.shortcut(f) = optionalText(map, toolbarFieldKey(f)).value_or(QString());
     return t;
 }
 
@@ -147,9 +181,8 @@ Json toolbarSettingsToJson(const ToolbarSettings &t)
     j["size"] = t.size;
     j["lableSize"] = t.lableSize;
     j["isCompact"] = t.isCompact;
-#define BRELO_X(name) j[#name] = t.name;
-    BRELO_TOOLBAR_SHORTCUTS(BRELO_X)
-#undef BRELO_X
+    for (ToolbarField f : toolbarShortcutFields())
+        j[toolbarFieldKey(f)] = t.shortcut(f);
     return j;
 }
 
@@ -221,7 +254,8 @@ LocalSettings readLocalSettings(const Json &map)
     s.timeOfOut = optionalInteger(map, "timeOfOut").value_or(3);
     s.numberOfColumns = optionalInteger(map, "numberOfColumns").value_or(3);
     s.firstLogin = optionalBool(map, "firstLogin").value_or(true);
-    s.toolBarSettings = optionalText(map, "toolBarSettings").value_or(toolbarSettingsText(defaultToolbarSettings()));
+    static const QString defaultToolbarText = toolbarSettingsText(defaultToolbarSettings());
+    s.toolBarSettings = optionalText(map, "toolBarSettings").value_or(defaultToolbarText);
     s.serverIp = optionalText(map, "serverIp").value_or(QStringLiteral("127.0.0.1"));
     s.serverPort = optionalText(map, "serverPort").value_or(firstApiPort);
     s.successfulServers = hostEntriesFromJson(member(map, "successfulServers"));
@@ -316,20 +350,30 @@ bool isValidServerHost(const QString &host)
                && address.protocol() == QAbstractSocket::IPv6Protocol;
     }
     static const QRegularExpression label(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$"));
+    static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
     const QStringList labels = host.split(QLatin1Char('.'));
     for (const QString &l : labels)
         if (!label.match(l).hasMatch())
+            return false;
+    if (!number.match(labels.last()).hasMatch())
+        return true; // a host name (its last label is never all digits)
+    // Then it is a dotted-decimal IPv4 address: four parts 0..255 without leading zeros (which some
+    // resolvers read as octal).
+    static const QRegularExpression octet(QStringLiteral("^(0|[1-9][0-9]{0,2})$"));
+    if (labels.size() != 4)
+        return false;
+    for (const QString &l : labels)
+        if (!octet.match(l).hasMatch() || l.toInt() > 255)
             return false;
     return true;
 }
 
 bool isValidServerPort(const QString &port)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
-    if (!digits.match(port).hasMatch())
-        return false;
-    const int value = port.toInt();
-    return value >= 1 && value <= 65535;
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    bool ok = false;
+    const qlonglong value = port.toLongLong(&ok);
+    return digits.match(port).hasMatch() && ok && value >= 1 && value <= 65535;
 }
 
 // ---- the store

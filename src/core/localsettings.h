@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,22 +62,31 @@ private:
     std::vector<Entry> entries_;
 };
 
-// The 16 keyboard shortcuts of the form toolbar, in the order of the stored record.
-#define BRELO_TOOLBAR_SHORTCUTS(X)                                                                   \
-    X(shNewObject) X(shEdit) X(shDelete) X(shSave) X(shSaveAndPrint) X(shClose) X(shCancel)          \
-    X(shPrint) X(shRefresh) X(shFinalize) X(shSearch) X(shFormSettings) X(shSidePanel)               \
-    X(shViewMode) X(shFullscreen) X(shToolbarSettings)
+// The fields of the form toolbar's record in the order of its keys: two sizes, the compact switch,
+// then the 16 keyboard shortcuts.
+enum class ToolbarSettingsModelFields {
+    size, lableSize, isCompact,
+    shNewObject, shEdit, shDelete, shSave, shSaveAndPrint, shClose, shCancel, shPrint, shRefresh,
+    shFinalize, shSearch, shFormSettings, shSidePanel, shViewMode, shFullscreen, shToolbarSettings,
+};
+constexpr int toolbarShortcutCount = 16;
 
-// The form toolbar's look and shortcuts, kept as JSON text inside the settings.
+// The form toolbar's look and shortcuts, kept as JSON text inside the settings. The toolbar and its
+// settings dialog edit one live record in place.
 struct ToolbarSettings {
     double size = 19.0;
     double lableSize = 11.0;
     bool isCompact = false;
-#define BRELO_X(name) QString name;
-    BRELO_TOOLBAR_SHORTCUTS(BRELO_X)
-#undef BRELO_X
+    std::array<QString, toolbarShortcutCount> shortcuts; // in field order, shNewObject first
+
+    QString &shortcut(ToolbarSettingsModelFields field);
+    const QString &shortcut(ToolbarSettingsModelFields field) const;
     friend bool operator==(const ToolbarSettings &, const ToolbarSettings &) = default;
 };
+
+// The sixteen shortcut fields in order, and each field's JSON key.
+const std::array<ToolbarSettingsModelFields, toolbarShortcutCount> &toolbarShortcutFields();
+const char *toolbarFieldKey(ToolbarSettingsModelFields field);
 
 ToolbarSettings defaultToolbarSettings();
 // Strict: the sizes must be reals (19.0, not 19), isCompact a boolean, the shortcuts texts; a member
@@ -107,6 +117,9 @@ struct PrinterGroupAssignment {
     void setGroupChecked(const QString &groupId, bool checked);
     friend bool operator==(const PrinterGroupAssignment &, const PrinterGroupAssignment &) = default;
 };
+
+// The same record under the name the kiosk and printing code use.
+using GroupPrintStation = PrinterGroupAssignment;
 
 struct LocalSettings {
     qint64 mode = 1;

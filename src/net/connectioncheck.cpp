@@ -176,10 +176,12 @@ QCoro::Task<ServiceProbeOutcome> probeServiceEndpoint(QString host, int port, QS
     };
 
     qsizetype headEnd = -1;
-    const bool gotHead = co_await readPhase([&] {
+    // Named before the co_await: GCC 12 destroys a lambda made inside a co_await twice.
+    const auto headDone = [&] {
         headEnd = buffer.indexOf("\r\n\r\n");
         return headEnd >= 0 || buffer.size() > maxHeadBytes;
-    });
+    };
+    const bool gotHead = co_await readPhase(headDone);
     if (!gotHead || headEnd < 0) {
         outcome.kind = peerClosed || buffer.size() > maxHeadBytes ? Kind::failed : Kind::timedOut;
         co_return outcome;
@@ -198,7 +200,7 @@ QCoro::Task<ServiceProbeOutcome> probeServiceEndpoint(QString host, int port, QS
 
     std::optional<QByteArray> body;
     bool badFraming = false;
-    const bool gotBody = co_await readPhase([&] {
+    const auto bodyDone = [&] {
         if (buffer.size() > maxBodyBytes + 64) {
             badFraming = true;
             return true;
@@ -216,7 +218,8 @@ QCoro::Task<ServiceProbeOutcome> probeServiceEndpoint(QString host, int port, QS
         if (socket.state() != QAbstractSocket::ConnectedState)
             body = buffer;
         return body.has_value();
-    });
+    };
+    const bool gotBody = co_await readPhase(bodyDone);
     if (badFraming) {
         outcome.kind = Kind::notAccepted;
         co_return outcome;

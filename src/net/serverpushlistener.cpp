@@ -89,7 +89,7 @@ void ServerPushListener::onBytes()
             return;
     }
     if (framer_.hasPending())
-        quietTimer_.start(options_.clock->scaled(options_.quietFlush));
+        quietTimer_.start(options_.quietFlush);
     else
         quietTimer_.stop();
 }

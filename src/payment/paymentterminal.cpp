@@ -1,6 +1,7 @@
 #include "payment/paymentterminal.h"
 
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 namespace brelo::payment {
@@ -54,8 +55,15 @@ int kindFromJson(const core::Json &map)
     const core::Json *value = core::member(map, "terminalId");
     if (!value)
         return 0;
-    if (value->is_number_integer())
-        return static_cast<int>(value->get<qint64>());
+    if (value->is_number_unsigned() && value->get<std::uint64_t>() > 1000000000u)
+        throw std::invalid_argument("terminalId is out of range");
+    if (value->is_number_integer()) {
+        // A kind far out of range must not wrap round onto a real provider.
+        const qint64 kind = value->get<qint64>();
+        if (kind < -1000000000 || kind > 1000000000)
+            throw std::invalid_argument("terminalId is out of range");
+        return static_cast<int>(kind);
+    }
     // A whole real (2.0) is the same kind; a fraction or another type is not a kind.
     if (value->is_number_float()) {
         const double d = value->get<double>();

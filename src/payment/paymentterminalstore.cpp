@@ -62,19 +62,19 @@ QCoro::Task<> PaymentTerminalStore::loadPaymentTerminals()
         }
     }
     if (cache_) {
-        std::vector<TerminalBankAccount> accounts;
+        std::vector<core::BankAccount> accounts;
         if (banks_)
             accounts = co_await banks_->allBankAccounts();
         for (PaymentTerminalSettings &terminal : *cache_) {
-            const TerminalBankAccount *account = nullptr;
-            for (const TerminalBankAccount &a : accounts) {
-                if (terminal.bankId && a.id == terminal.bankId) {
+            const core::BankAccount *account = nullptr;
+            for (const core::BankAccount &a : accounts) {
+                if (terminal.bankId && a.id == *terminal.bankId) {
                     account = &a;
                     break;
                 }
             }
             const QString name = account ? account->bankName : QString();
-            const QString number = account ? account->accountNumber : QString();
+            const QString number = account ? account->accountNumber.value_or(QString()) : QString();
             terminal.buttonText = terminalButtonText(name, number);
             terminal.bankName = name + QStringLiteral(" - ") + number;
             terminal.terminalName = pspKindName(terminal.terminalId);
@@ -93,8 +93,14 @@ void PaymentTerminalStore::savePaymentTerminals()
     core::Json list = core::Json::array();
     for (const PaymentTerminalSettings &terminal : *cache_)
         list.push_back(paymentTerminalToJson(terminal, false));
+    const QByteArray bytes = core::safeJsonEncodeBytes(list);
+    // An empty text would replace the stored terminals with nothing.
+    if (bytes.isEmpty()) {
+        core::writeAppLog(QStringLiteral("PaymentTerminalDb Write Exception: the list cannot be encoded"));
+        return;
+    }
     QString error;
-    if (!core::writeFileAtomically(filePath(), core::safeJsonEncodeBytes(list), false, &error))
+    if (!core::writeFileAtomically(filePath(), bytes, false, &error))
         core::writeAppLog(QStringLiteral("PaymentTerminalDb Write Exception: ") + error);
 }
 

@@ -2,6 +2,7 @@
 // The terminal list: "PaymentTerminalDb.dll" in the application folder and one process-wide cache
 // whose records the checkout and the settings panel share.
 #include "core/appfolder.h"
+#include "core/bankaccount.h"
 #include "core/objectid.h"
 #include "payment/paymentterminal.h"
 
@@ -14,19 +15,12 @@
 
 namespace brelo::payment {
 
-// What the display texts need of one of the shop's bank accounts.
-struct TerminalBankAccount {
-    std::optional<core::ObjectId> id;
-    QString bankName;
-    QString accountNumber;
-};
-
 // The shop's bank accounts, all of them (inactive ones and those not tied to a terminal too);
 // an empty list when they cannot be fetched.
 class BankAccountSource {
 public:
     virtual ~BankAccountSource() = default;
-    virtual QCoro::Task<std::vector<TerminalBankAccount>> allBankAccounts() = 0;
+    virtual QCoro::Task<std::vector<core::BankAccount>> allBankAccounts() = 0;
 };
 
 using PaymentTerminalList = std::vector<PaymentTerminalSettings>;

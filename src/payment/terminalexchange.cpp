@@ -1,5 +1,6 @@
 #include "payment/terminalexchange.h"
 
+#include "net/ipv4.h"
 #include "payment/wirecodec.h"
 
 #include <QHostAddress>
@@ -47,7 +48,8 @@ QCoro::Task<ExchangeResult> TerminalExchange::run(QByteArray request, ReplyReade
 
 void TerminalExchange::start()
 {
-    if (!isStrictIpv4(host_)) {
+    // Only a strict dotted literal: "10" or "2130706433" would reach another host, a name the resolver.
+    if (!net::isValidIPv4(host_)) {
         settle(ExchangeResult::Refused, QStringLiteral("Terminal address is not an IPv4 address: ") + host_);
         return;
     }

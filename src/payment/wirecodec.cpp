@@ -1,7 +1,5 @@
 #include "payment/wirecodec.h"
 
-#include <QRegularExpression>
-
 namespace brelo::payment {
 
 QByteArray packBcd(const QString &digits, const char *errorText)
@@ -97,13 +95,6 @@ std::optional<int> strictDigits(const QByteArray &bytes, int count)
         value = value * 10 + (c - '0');
     }
     return value;
-}
-
-bool isStrictIpv4(const QString &text)
-{
-    static const QRegularExpression pattern(QStringLiteral(
-        "^(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)(\\.(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)){3}$"));
-    return pattern.match(text).hasMatch();
 }
 
 bool isValidPort(qint64 port)

@@ -39,9 +39,6 @@ QString leftPadded(const QString &text, int width, QChar fill = QLatin1Char('0')
 // (a sign, a blank or any other character), so "+027" or " 027" never pass as 27.
 std::optional<int> strictDigits(const QByteArray &bytes, int count);
 
-// True for a dotted IPv4 literal of four decimal parts 0-255 without leading zeros; anything else
-// ("10", "1.2.3", a name) would reach an unexpected host or the name resolver.
-bool isStrictIpv4(const QString &text);
 bool isValidPort(qint64 port);
 
 } // namespace brelo::payment

@@ -33,7 +33,7 @@ namespace {
 // so nothing behind the dialog can be touched.
 class DialogBarrier : public QWidget {
 public:
-    DialogBarrier(QWidget *window, bool dim, bool dismissible)
+    DialogBarrier(QWidget *window, std::optional<QColor> dim, bool dismissible)
         : QWidget(window), dim_(dim), dismissible_(dismissible)
     {
         setAttribute(Qt::WA_NoSystemBackground);
@@ -47,7 +47,7 @@ protected:
         if (!dim_)
             return;
         QPainter p(this);
-        p.fillRect(rect(), QColor(0, 0, 0, 0x8A));
+        p.fillRect(rect(), *dim_);
     }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -65,7 +65,7 @@ protected:
     }
 
 private:
-    bool dim_;
+    std::optional<QColor> dim_;
     bool dismissible_;
 };
 
@@ -294,7 +294,10 @@ DialogHandle *presentDialog(QWidget *context, QWidget *content, const AppDialogO
         delete content;
         return nullptr;
     }
-    auto *barrier = new DialogBarrier(host->window(), options.dimBarrier, options.barrierDismissible);
+    std::optional<QColor> dim;
+    if (options.dimBarrier)
+        dim = options.barrierColor.value_or(QColor(0, 0, 0, 0x8A));
+    auto *barrier = new DialogBarrier(host->window(), dim, options.barrierDismissible);
     auto *panel = new DialogPanel(content, options, barrier);
     auto *handle = new DialogHandle(barrier, panel);
     barrier->handle = handle;

@@ -34,6 +34,7 @@ struct AppDialogOptions {
     bool fixed = false;             // true: the box cannot be dragged
     bool barrierDismissible = false;
     bool dimBarrier = true;
+    std::optional<QColor> barrierColor; // replaces the standard dim colour
     int cornerRadius = 16;
 };
 

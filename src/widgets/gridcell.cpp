@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "core/language.h"
 #include "widgets/gridfilter.h"
+#include "widgets/inputformat.h"
 
 #include <cmath>
 #include <limits>
@@ -28,30 +29,6 @@ bool isBoolValue(const QVariant &value)
 
 } // namespace
 
-QString gridFormatDecimal(double value, bool forcedFraction, int decimals)
-{
-    if (!std::isfinite(value))
-        return QStringLiteral("0");
-    const int places = std::max(0, decimals);
-    QLocale locale = core::numberLocale();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    if (forcedFraction) {
-        if (value == std::floor(value))
-            return locale.toString(value, 'f', 0);
-        return locale.toString(value, 'f', places);
-    }
-    QString text = locale.toString(value, 'f', places);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
-}
-
 GridCellContent gridCellContent(const QString &columnKey, const GridColumn &column, const QVariantMap &row,
                                 int linkCount)
 {
@@ -69,7 +46,7 @@ GridCellContent gridCellContent(const QString &columnKey, const GridColumn &colu
         cell.leftToRight = true;
     } else if (type == QLatin1String("n")) {
         const double n = gridNumberOrZero(value);
-        cell.text = n == 0 ? QString() : gridFormatDecimal(n, true, column.decimalCount);
+        cell.text = n == 0 ? QString() : formatDecimal(n, true, column.decimalCount);
         cell.leftToRight = true;
     } else if (type == QLatin1String("acc")) {
         const double n = gridNumberOrZero(value);
@@ -82,7 +59,7 @@ GridCellContent gridCellContent(const QString &columnKey, const GridColumn &colu
         cell.kind = K::Editor;
         const double n = gridNumberOrZero(value);
         cell.text = type == QLatin1String("tbp") ? core::formatThousands(std::optional<double>(n))
-                                                 : gridFormatDecimal(n, true, column.decimalCount);
+                                                 : formatDecimal(n, true, column.decimalCount);
         cell.leftToRight = true;
     } else if (type == QLatin1String("le")) {
         cell.kind = K::Edit;
@@ -207,7 +184,7 @@ std::optional<double> gridTotalValue(GridTotalMode mode, const GridRows &rows, c
 QString gridTotalText(const GridColumn &column, double value)
 {
     if (column.type == QLatin1String("n"))
-        return gridFormatDecimal(value, true, column.decimalCount);
+        return formatDecimal(value, true, column.decimalCount);
     return core::formatThousands(std::optional<double>(value));
 }
 

@@ -28,10 +28,6 @@ GridCellContent gridCellContent(const QString &columnKey, const GridColumn &colu
 // The text alone (buttons and boxes give ""), as tests and width measuring read it.
 QString gridCellText(const QString &columnKey, const GridColumn &column, const QVariantMap &row);
 
-// formatDecimal as the grid needs it: with forcedFraction a number with a fraction shows exactly
-// `decimals` places and a whole one none; without, at most `decimals` places. No grouping.
-QString gridFormatDecimal(double value, bool forcedFraction, int decimals = 3);
-
 enum class GridTotalMode { None, Sum, Average, Lowest, Highest };
 QString gridTotalModeSign(GridTotalMode mode); // "...", "+", "~", ">", "<"
 QString gridTotalMenuText(GridTotalMode mode);  // "+   Sum" in the current language

@@ -2,6 +2,7 @@
 
 #include "core/applog.h"
 #include "widgets/gridfilter.h"
+#include "widgets/inputformat.h"
 
 #include <algorithm>
 #include <numeric>
@@ -107,7 +108,7 @@ void GridEngine::onFilterChanged(const QString &columnKey, const QString &text)
 {
     ResetScope scope(*this);
     // Filter inputs are text fields, which take typed Persian digits as ASCII ones.
-    const QString normalised = gridNormalizeDigits(text);
+    const QString normalised = normalizePersianDigits(text);
     if (normalised.isEmpty())
         filters_.remove(columnKey);
     else

@@ -145,9 +145,16 @@ GridSortKey GridSortKey::make(const QVariant &value, const QString &columnKey, c
         return key;
     }
     if (filterType == QLatin1String("date")) {
-        if (auto dt = gridDateTime(value)) {
+        // Wall-clock order (dates are shown as they were written); no time-zone work per value.
+        auto wallClock = [](const QDateTime &d) {
+            return qint64(d.date().toJulianDay()) * 86400000 + d.time().msecsSinceStartOfDay();
+        };
+        if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid()) {
             key.kind = Kind::Time;
-            key.time = dt->toMSecsSinceEpoch();
+            key.time = wallClock(value.toDateTime());
+        } else if (auto dt = gridDateTime(value)) {
+            key.kind = Kind::Time;
+            key.time = wallClock(*dt);
         } else {
             key.unreadable = true;
         }
@@ -182,19 +189,6 @@ bool gridSortBefore(const GridSortKey &a, const GridSortKey &b, bool ascending)
     default:
         return QString::compare(x.text, y.text, Qt::CaseSensitive) < 0;
     }
-}
-
-QString gridNormalizeDigits(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out) {
-        const char16_t u = c.unicode();
-        if (u >= 0x06F0 && u <= 0x06F9)
-            c = QChar(char16_t(u - 1728));
-        else if (u >= 0x0660 && u <= 0x0669)
-            c = QChar(char16_t(u - 1584));
-    }
-    return out;
 }
 
 } // namespace brelo::widgets

@@ -51,7 +51,4 @@ struct GridSortKey {
 // True when a comes before b. A strict weak order for every pair of keys.
 bool gridSortBefore(const GridSortKey &a, const GridSortKey &b, bool ascending);
 
-// ASCII digits for Persian and Arabic-Indic ones.
-QString gridNormalizeDigits(const QString &text);
-
 } // namespace brelo::widgets

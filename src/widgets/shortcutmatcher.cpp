@@ -39,7 +39,7 @@ std::optional<ShortcutMatcher::Match> ShortcutMatcher::match(const QString &text
     for (F field : toolbarShortcutFields()) {
         if (field == F::shToolbarSettings)
             break;
-        if (settings.shortcut(field) == text)
+        if (toolbarShortcut(settings, field) == text)
             return Match{field, commandOf(field)};
     }
     return std::nullopt;

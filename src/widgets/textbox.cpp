@@ -161,8 +161,9 @@ TextBox::TextBox(TextBoxOptions options, QWidget *parent)
         line_->setReadOnly(options_.readOnly);
         line_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
         line_->setEchoMode(obscured_ ? QLineEdit::Password : QLineEdit::Normal);
-        if (options_.textAlign)
-            line_->setAlignment(*options_.textAlign);
+        // Start-aligned by the box's direction, whatever the direction of the text typed in it.
+        line_->setAlignment(options_.textAlign.value_or(
+            (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter));
         editor_ = line_;
         connect(line_, &QLineEdit::textEdited, this, [this] { onUserEdit(); });
         // Only a caret or selection move updates the value before an edit; an edit itself is
@@ -467,6 +468,21 @@ void TextBox::resizeEvent(QResizeEvent *)
     const int fieldHeight = textboxrules::heightFor(options_.maxLines, true) - 16;
     field_->setGeometry(0, height() - fieldHeight, width(), fieldHeight);
     placeCaption(false);
+}
+
+TextBox *makeLabelledTextBox(const QString &label, const QString &initialText,
+                             std::function<void(const QString &)> onChanged, std::function<void(const QString &)> onEnter,
+                             std::optional<QRegularExpression> allowedCharacters, bool wholeNumber, QWidget *parent)
+{
+    TextBoxOptions o;
+    o.label = label;
+    o.initialText = initialText;
+    o.isInteger = wholeNumber;
+    o.allowedCharacters = std::move(allowedCharacters);
+    if (onChanged)
+        o.onValueChanged = [onChanged](const QVariant &v) { onChanged(v.toString()); };
+    o.onSubmitted = std::move(onEnter);
+    return new TextBox(o, parent);
 }
 
 } // namespace brelo::widgets

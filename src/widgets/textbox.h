@@ -125,4 +125,11 @@ private:
     bool hadFocusAtPress_ = false;
 };
 
+// The settings forms' labelled box: every keystroke reported, Enter reported, an optional filter
+// of allowed characters and a whole-number mode.
+TextBox *makeLabelledTextBox(const QString &label, const QString &initialText,
+                             std::function<void(const QString &)> onChanged, std::function<void(const QString &)> onEnter,
+                             std::optional<QRegularExpression> allowedCharacters = std::nullopt,
+                             bool wholeNumber = false, QWidget *parent = nullptr);
+
 } // namespace brelo::widgets

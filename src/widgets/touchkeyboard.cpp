@@ -1,4 +1,5 @@
 #include "widgets/touchkeyboard.h"
+#include "core/localsettings.h"
 #include "widgets/keyboardeditor.h"
 #include "widgets/overlayhost.h"
 #include "widgets/touchkeyboardwindow.h"
@@ -21,7 +22,7 @@ void setUseLocalKeyboardSource(std::function<bool()> source)
 bool useLocalKeyboard()
 {
     const auto &source = localKeyboardSource();
-    return source ? source() : false;
+    return source ? source() : core::builtInKeyboardEnabled();
 }
 
 TouchKeyboardOverlay &TouchKeyboardOverlay::instance()
@@ -139,22 +140,18 @@ void TouchKeyboardOverlay::focusTarget()
 
 void TouchKeyboardOverlay::insertText(const QString &text)
 {
-    if (!target_ || !target_->isAlive())
-        return;
-    const auto result = keyboardediting::insertText(target_->value(), text, formatters_, maxLength_);
-    if (!result)
-        return;
-    target_->setValue(*result);
-    if (onChanged_)
-        onChanged_(result->text);
-    focusTarget();
+    if (target_ && target_->isAlive())
+        applyEdit(keyboardediting::insertText(target_->value(), text, formatters_, maxLength_));
 }
 
 void TouchKeyboardOverlay::deleteBackward()
 {
-    if (!target_ || !target_->isAlive())
-        return;
-    const auto result = keyboardediting::deleteBackward(target_->value(), formatters_);
+    if (target_ && target_->isAlive())
+        applyEdit(keyboardediting::deleteBackward(target_->value(), formatters_));
+}
+
+void TouchKeyboardOverlay::applyEdit(const std::optional<EditValue> &result)
+{
     if (!result)
         return;
     target_->setValue(*result);

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace brelo::widgets {
@@ -19,8 +20,8 @@ struct TouchKeyboardError : std::logic_error {
     using std::logic_error::logic_error;
 };
 
-// Whether fields open the built-in keyboard (the local setting "useLocalKeyboard"). The app
-// points it at its settings record; false until then.
+// Whether fields open the built-in keyboard: the local setting "useLocalKeyboard", unless a
+// source is set (tests set their own).
 void setUseLocalKeyboardSource(std::function<bool()> source);
 bool useLocalKeyboard();
 
@@ -58,6 +59,7 @@ signals:
 private:
     TouchKeyboardOverlay() = default;
     void detach();
+    void applyEdit(const std::optional<EditValue> &result);
     void ensureWidgets(OverlayHost *host);
     void sync();
 

@@ -167,14 +167,15 @@ void KeyboardKey::paintEvent(QPaintEvent *)
     const qreal textWidth = fm.horizontalAdvance(text());
     const qreal iconW = icon_.isNull() ? 0 : 15 + (text().isEmpty() ? 0 : 5);
     const qreal total = std::min(textWidth + iconW, r.width() - 8);
+    // Always laid out left to right: icon, gap, label, centred together on the key.
+    p.setLayoutDirection(Qt::LeftToRight);
     qreal x = r.center().x() - total / 2;
     if (!icon_.isNull()) {
         p.drawPixmap(QPointF(x, r.center().y() - 7.5), icon_.pixmap(15, 15));
         x += iconW;
     }
-    const QRectF textRect(x, r.top(), r.right() - x - 4, r.height());
-    // Long labels fade out instead of spilling past the key.
-    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text());
+    const QRectF textRect(x, r.top(), std::min(textWidth, r.right() - 4 - x), r.height());
+    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::AlignAbsolute, text());
 }
 
 TouchKeyboardWindow::TouchKeyboardWindow(OverlayHost *host, QWidget *parent) : QWidget(parent), host_(host)
@@ -318,7 +319,8 @@ KeyboardKey *TouchKeyboardWindow::makeKey(const QString &label, QWidget *parent,
 
 QWidget *TouchKeyboardWindow::buildLetterBlock()
 {
-    auto *block = new QWidget;
+    auto *block = new QWidget(content_);
+    block->setLayoutDirection(Qt::LeftToRight);
     auto *rows = new QVBoxLayout(block);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
@@ -364,7 +366,8 @@ QWidget *TouchKeyboardWindow::buildLetterBlock()
 
 QWidget *TouchKeyboardWindow::buildPad(bool withClose)
 {
-    auto *pad = new QWidget;
+    auto *pad = new QWidget(content_);
+    pad->setLayoutDirection(Qt::LeftToRight);
     auto *rows = new QVBoxLayout(pad);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
@@ -406,6 +409,7 @@ void TouchKeyboardWindow::rebuild()
 {
     delete content_;
     content_ = new QWidget(this);
+    content_->setLayoutDirection(Qt::LeftToRight);
     auto *body = new QHBoxLayout(content_);
     body->setContentsMargins(12, 6, 12, 14);
     body->setSpacing(0);

@@ -168,6 +168,7 @@ private slots:
         unreadable("empty file", "");
         unreadable("truncated", fullFile.left(fullFile.size() / 2));
         unreadable("cut before the last brace", fullFile.chopped(1));
+        unreadable("not UTF-8", "{\"serverIp\":\"127.0.0.9\",\"selectedDbName\":\"\xff\xfe\"}");
         unreadable("a JSON array", R"([{"mode":1}])");
         unreadable("a JSON text", R"("mode")");
         unreadable("JSON null", "null");
@@ -310,6 +311,8 @@ private slots:
         QTest::newRow("host name") << "kiosk-server.local" << "1";
         QTest::newRow("single label") << "localhost" << "65535";
         QTest::newRow("IPv6") << "::1" << "36368";
+        QTest::newRow("IPv4 edges") << "127.0.0.255" << "0036366";
+        QTest::newRow("digits inside a host name") << "127-0-0-1.nip" << "80";
     }
     void applyServerAddressTakesTheServer()
     {
@@ -344,7 +347,8 @@ private slots:
         QTest::addColumn<QString>("port");
         const char *hosts[] = {"", "http://127.0.0.1", "127.0.0.1/admin", "user@127.0.0.1", "127.0.0.1:80",
                                " 127.0.0.1", "127.0.0.1 ", "-bad.example", "bad-.example", "a..b", ".local",
-                               "fe80::1%eth0", "::g", "[::1]", "host_name", "سرور"};
+                               "fe80::1%eth0", "::g", "[::1]", "host_name", "سرور", "127.0.0.256",
+                               "127.0.0", "127.0.0.1.1", "127.000.000.001", "2130706433", "kiosk.123"};
         for (const char *h : hosts)
             QTest::newRow(qPrintable(QString("host \"%1\"").arg(h))) << QString::fromUtf8(h) << "36366";
         QTest::newRow("host label of 64") << QString(64, 'a') << "36366";
@@ -411,7 +415,8 @@ private slots:
         QCOMPARE(t.size, 19.0);
         QCOMPARE(t.lableSize, 11.0);
         QVERIFY(t.isCompact); // absent means compact; the defaults record is not
-        QCOMPARE(t.shToolbarSettings, "");
+        QCOMPARE(t.shortcut(ToolbarSettingsModelFields::shToolbarSettings), "");
+        QCOMPARE(t.shortcuts, defaultToolbarSettings().shortcuts);
         QVERIFY(!defaultToolbarSettings().isCompact);
     }
 
@@ -421,7 +426,7 @@ private slots:
         auto first = store.toolbarSettings();
         QCOMPARE(store.toolbarSettings().get(), first.get());
         ToolbarSettings changed = *first;
-        changed.shSave = "Ctrl+S";
+        changed.shortcut(ToolbarSettingsModelFields::shSave) = "Ctrl+S";
         changed.size = 20.0;
         QVERIFY(store.storeToolbarSettings(changed));
         auto second = store.toolbarSettings();
@@ -437,6 +442,16 @@ private slots:
         LocalSettingsStore store{AppFolder(dir->path())};
         QCOMPARE(*store.toolbarSettings(), defaultToolbarSettings());
         QCOMPARE(logCount("Load Toolbar Settings Exception: "), 1);
+    }
+
+    void processWideStoreLivesInTheAppFolder()
+    {
+        LocalSettings &first = localSettings();
+        QCOMPARE(&localSettings(), &first); // loaded once, never reloaded
+        first.timeOfOut = 8;
+        QVERIFY(saveLocalSettings());
+        QVERIFY(readFile(appDataFilePath(localSettingsFileName)).contains(R"("timeOfOut":8,)"));
+        QCOMPARE(toolbarSettingsOfLocalSettings().get(), toolbarSettingsOfLocalSettings().get());
     }
 
     void groupCheckEdits()

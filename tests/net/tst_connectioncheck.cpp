@@ -1,6 +1,7 @@
 // The connection check against a scripted HTTP peer on loopback: which replies count, the three
 // waits, failures that must end as "none", and the forced close.
 #include "net/connectioncheck.h"
+#include "scriptedhttppeer.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -13,48 +14,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Answers every connection with `head` after headDelay and `body` after a further bodyDelay,
-// then closes; records the request and whether the client closed first.
-class ScriptedPeer : public QObject {
-public:
-    QByteArray head, body;
-    int headDelayMs = 0, bodyDelayMs = 0;
-    bool closeAfter = true;
-    QByteArray request;
-    bool clientClosed = false;
-    bool answered = false;
+using ScriptedPeer = brelo::test::ScriptedHttpPeer;
 
-    ScriptedPeer()
-    {
-        server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket *s = server.nextPendingConnection();
-            QObject::connect(s, &QTcpSocket::disconnected, s, [this] { clientClosed = true; });
-            QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                request += s->readAll();
-                if (!request.contains("\r\n\r\n") || answered)
-                    return;
-                answered = true;
-                QTimer::singleShot(headDelayMs, s, [this, s] {
-                    s->write(head);
-                    QTimer::singleShot(bodyDelayMs, s, [this, s] {
-                        s->write(body);
-                        if (closeAfter)
-                            s->disconnectFromHost();
-                    });
-                });
-            });
-        });
-    }
-    int port() const { return server.serverPort(); }
-    QTcpServer server;
-};
-
-QByteArray okHead(const QByteArray &body, int status = 200)
-{
-    return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: text/plain\r\nContent-Length: "
-        + QByteArray::number(body.size()) + "\r\n\r\n";
-}
+QByteArray okHead(const QByteArray &body, int status = 200) { return ScriptedPeer::headFor(body, status); }
 
 ServiceProbeOutcome probe(QString host, int port, std::chrono::milliseconds timeout, qint64 *elapsed = nullptr)
 {

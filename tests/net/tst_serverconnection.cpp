@@ -1,5 +1,6 @@
 #include "core/clock.h"
 #include "core/language.h"
+#include "core/servertexts.h"
 #include "net/ui/serverconnectioncontroller.h"
 #include "support/testenv.h"
 
@@ -16,18 +17,21 @@ struct Fakes;
 
 class FakeFinder : public ServerFinder {
 public:
-    std::vector<FoundServer> found;
+    QList<DiscoveredServer> found;
     bool answers = true;
     QStringList calls;
-    QCoro::Task<std::vector<FoundServer>> discoverServers(QString port, QString saved, QString db) override
+    QCoro::Task<QList<DiscoveredServer>> discoverServers(QString port, QString saved, QString db) override
     {
         calls << "discover " + port + " " + saved + " " + db;
-        co_return std::vector<FoundServer>(found); // a copy: co_return would move a member
+        co_return QList<DiscoveredServer>(found); // a copy: co_return would move a member
     }
-    QCoro::Task<bool> checkClientConnection(int port, QString db, QString host, std::chrono::milliseconds t) override
+    QCoro::Task<std::optional<DiscoveredServer>> checkClientConnection(int port, QString db, QString host,
+                                                                      std::chrono::milliseconds t) override
     {
         calls << QStringLiteral("check %1:%2 %3 %4").arg(host).arg(port).arg(db).arg(t.count());
-        co_return answers;
+        if (!answers)
+            co_return std::nullopt;
+        co_return DiscoveredServer{host, port, std::nullopt};
     }
 };
 
@@ -68,7 +72,7 @@ public:
     QString ip = "127.0.0.1", port = "36366", db;
     bool first = true, keyboard = false, chosen = false, token = false;
     QString machine = "machine-1";
-    std::vector<std::pair<QString, RememberedServer>> servers;
+    std::vector<std::pair<QString, core::HostEntry>> servers;
     int saves = 0;
     QStringList calls;
 
@@ -80,8 +84,8 @@ public:
     void setFirstLogin(bool on) override { first = on; }
     bool useLocalKeyboard() const override { return keyboard; }
     void setUseLocalKeyboard(bool on) override { keyboard = on; }
-    std::vector<std::pair<QString, RememberedServer>> successfulServers() const override { return servers; }
-    void setSuccessfulServer(const QString &key, const RememberedServer &entry) override
+    std::vector<std::pair<QString, core::HostEntry>> successfulServers() const override { return servers; }
+    void setSuccessfulServer(const QString &key, const core::HostEntry &entry) override
     {
         for (auto &[k, e] : servers)
             if (k == key) {
@@ -118,8 +122,8 @@ public:
     QStringList warnings, questions, events;
     std::deque<QString> passwords;
     std::optional<bool> yesNo = true;
-    std::optional<FoundServer> finderChoice;
-    std::vector<FoundServer> finderShown;
+    std::optional<DiscoveredServer> finderChoice;
+    QList<DiscoveredServer> finderShown;
     int diagnostics = 0;
     std::function<void()> duringDiagnostics;
     std::chrono::milliseconds passwordDelay{0};
@@ -158,10 +162,10 @@ public:
         co_return std::optional<QString>(nameAnswer);
     }
     std::optional<QString> nameAnswer;
-    QCoro::Task<std::optional<FoundServer>> chooseServer(std::vector<FoundServer> servers) override
+    QCoro::Task<std::optional<DiscoveredServer>> chooseServer(QList<DiscoveredServer> servers) override
     {
         finderShown = servers;
-        co_return std::optional<FoundServer>(finderChoice);
+        co_return std::optional<DiscoveredServer>(finderChoice);
     }
     QCoro::Task<> openDiagnostics(QString h, QString p, QString db) override
     {
@@ -299,22 +303,23 @@ private slots:
 
     void discoveryBranches_data()
     {
-        QTest::addColumn<std::vector<FoundServer>>("found");
+        QTest::addColumn<QList<DiscoveredServer>>("found");
         QTest::addColumn<bool>("remembered");
         QTest::addColumn<std::optional<int>>("finderPick"); // nullopt: the finder is closed
         QTest::addColumn<bool>("finderShown");
         QTest::addColumn<QString>("applied"); // "" when no server was taken
-        const FoundServer a{"127.0.0.1", 36366, "Shop"}, b{"127.0.0.2", 36367, ""};
-        QTest::newRow("none") << std::vector<FoundServer>{} << false << std::optional<int>() << false << "";
-        QTest::newRow("one remembered") << std::vector<FoundServer>{a} << true << std::optional<int>() << false << "127.0.0.1:36366";
-        QTest::newRow("one new, confirmed") << std::vector<FoundServer>{a} << false << std::optional<int>(0) << true << "127.0.0.1:36366";
-        QTest::newRow("one new, closed") << std::vector<FoundServer>{a} << false << std::optional<int>() << true << "";
-        QTest::newRow("two, second picked") << std::vector<FoundServer>{a, b} << true << std::optional<int>(1) << true << "127.0.0.2:36367";
-        QTest::newRow("two, closed") << std::vector<FoundServer>{a, b} << true << std::optional<int>() << true << "";
+        using List = QList<DiscoveredServer>;
+        const DiscoveredServer a{"127.0.0.1", 36366, "Shop"}, b{"127.0.0.2", 36367, std::nullopt};
+        QTest::newRow("none") << List{} << false << std::optional<int>() << false << "";
+        QTest::newRow("one remembered") << List{a} << true << std::optional<int>() << false << "127.0.0.1:36366";
+        QTest::newRow("one new, confirmed") << List{a} << false << std::optional<int>(0) << true << "127.0.0.1:36366";
+        QTest::newRow("one new, closed") << List{a} << false << std::optional<int>() << true << "";
+        QTest::newRow("two, second picked") << List{a, b} << true << std::optional<int>(1) << true << "127.0.0.2:36367";
+        QTest::newRow("two, closed") << List{a, b} << true << std::optional<int>() << true << "";
     }
     void discoveryBranches()
     {
-        QFETCH(std::vector<FoundServer>, found);
+        QFETCH(QList<DiscoveredServer>, found);
         QFETCH(bool, remembered);
         QFETCH(std::optional<int>, finderPick);
         QFETCH(bool, finderShown);
@@ -327,12 +332,12 @@ private slots:
             f.settings.servers.push_back({"127.0.0.1:36366", {"127.0.0.1", "36366", ""}});
         f.finder.found = found;
         if (finderPick)
-            f.ui.finderChoice = found[size_t(*finderPick)];
+            f.ui.finderChoice = found[*finderPick];
         f.settings.token = true;
         auto &c = f.make();
         QCoro::waitFor(c.start());
         QCOMPARE(f.finder.calls.front(), QStringLiteral("discover 4000 127.0.0.9 db1"));
-        QCOMPARE(!f.ui.finderShown.empty(), finderShown);
+        QCOMPARE(!f.ui.finderShown.isEmpty(), finderShown);
         if (finderShown)
             QCOMPARE(f.ui.finderShown, found);
         if (applied.isEmpty()) {
@@ -636,9 +641,9 @@ private slots:
         QFETCH(int, seconds);
         QFETCH(QString, english);
         QFETCH(QString, persian);
-        QCOMPARE(loginLockoutMessage(seconds), english);
+        QCOMPARE(core::loginLockoutMessage(seconds), english);
         core::setCurrentLanguage(core::Language::Persian);
-        QCOMPARE(loginLockoutMessage(seconds), persian);
+        QCOMPARE(core::loginLockoutMessage(seconds), persian);
         core::setCurrentLanguage(core::Language::English);
         QCOMPARE(QString::fromUtf8(LoginRateLimitedException(seconds).what()),
                  QStringLiteral("Too many login attempts. Retry after %1 seconds.").arg(seconds));

@@ -143,6 +143,8 @@ private slots:
         QTest::newRow("port 70000") << "127.0.0.1" << qint64(70000) << qint64(1000);
         QTest::newRow("blank address") << "  " << qint64(-1) << qint64(1000);
         QTest::newRow("address 2130706433") << "2130706433" << qint64(-1) << qint64(1000);
+        QTest::newRow("address 127.0.0.01") << "127.0.0.01" << qint64(-1) << qint64(1000);
+        QTest::newRow("host name") << "localhost" << qint64(-1) << qint64(1000);
     }
     void refusedBeforeTraffic()
     {

@@ -44,33 +44,41 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, SamanKish::mac(QByteArray(8, '\0'), hex("0123")));
     }
 
+    // Request and acknowledgement bytes; the MACs were checked with the openssl command line
+    // (des-ede-cbc, zero vector, no padding) under the test key.
     void messages_data()
     {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("ack");
+        QTest::addColumn<QString>("value"); // the amount, or the final response's field 41
+        QTest::addColumn<QDateTime>("at");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("request 150000 at 09:05:07 on 3 March")
-            << "request"
+            << false << "150000" << QDateTime(QDate(2025, 3, 3), QTime(9, 5, 7))
             << hex("0300 3018008000048081 000000 000000150000 090507 0303 14 0003333030 333634 0008312e342e31312e32"
                    "651859527e48e402");
+        QTest::newRow("request 1 at 00:00:09 on 1 January")
+            << false << "1" << QDateTime(QDate(2026, 1, 1), QTime(0, 0, 9))
+            << hex("0300 3018008000048081 000000 000000000001 000009 0101 14 0003333030 333634 0008312e342e31312e32"
+                   "e3aad50fa7542787");
         QTest::newRow("ack for 41 \"1234567 \" at 09:05:10")
-            << "ack41" << hex("0300 2018008000800001 000004 090510 0303 14 3031323334353637 be3b4dc5d324d903");
-        QTest::newRow("ack without 41") << "ack" << QByteArray();
+            << true << "1234567 " << QDateTime(QDate(2025, 3, 3), QTime(9, 5, 10))
+            << hex("0300 2018008000800001 000004 090510 0303 14 3031323334353637 be3b4dc5d324d903");
     }
     void messages()
     {
-        QFETCH(QString, kind);
+        QFETCH(bool, ack);
+        QFETCH(QString, value);
+        QFETCH(QDateTime, at);
         QFETCH(QByteArray, bytes);
-        if (kind == QLatin1String("request")) {
-            QCOMPARE(SamanKish::buildRequest(150000, QDateTime(QDate(2025, 3, 3), QTime(9, 5, 7)), testKey), bytes);
-        } else if (kind == QLatin1String("ack41")) {
-            QCOMPARE(SamanKish::buildAck(QStringLiteral("1234567 "), QDateTime(QDate(2025, 3, 3), QTime(9, 5, 10)), testKey),
-                     bytes);
-        } else {
-            const QByteArray ack = SamanKish::buildAck(QStringLiteral("   "), QDateTime(QDate(2025, 3, 3), QTime(9, 5, 10)), testKey);
-            QCOMPARE(ack.size(), 27);
-            QCOMPARE(ack.mid(0, 10), hex("0300 2018008000000001"));
-            QCOMPARE(ack.right(8), SamanKish::mac(ack.left(19), testKey));
-        }
+        QCOMPARE(ack ? SamanKish::buildAck(value, at, testKey) : SamanKish::buildRequest(value.toLongLong(), at, testKey),
+                 bytes);
+    }
+    void ackWithoutTerminal()
+    {
+        const QByteArray ack = SamanKish::buildAck(QStringLiteral("   "), QDateTime(QDate(2025, 3, 3), QTime(9, 5, 10)), testKey);
+        QCOMPARE(ack.size(), 27);
+        QCOMPARE(ack.mid(0, 10), hex("0300 2018008000000001"));
+        QCOMPARE(ack.right(8), SamanKish::mac(ack.left(19), testKey));
     }
 
     void packerRefusals()

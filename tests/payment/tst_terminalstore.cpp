@@ -17,15 +17,17 @@ namespace {
 
 const QString bankA = QStringLiteral("65a1b2c3d4e5f60718293a4c");
 const QString bankB = QStringLiteral("65a1b2c3d4e5f60718293a4d");
+const QString bankC = QStringLiteral("65a1b2c3d4e5f60718293a4e");
 
 class FakeBanks : public BankAccountSource {
 public:
-    std::vector<TerminalBankAccount> accounts{
-        {ObjectId::fromHex(bankA), QStringLiteral("Bank"), QStringLiteral("IR123456789")},
-        {ObjectId::fromHex(bankB), QStringLiteral("Melli"), QStringLiteral("123456")},
+    std::vector<brelo::core::BankAccount> accounts{
+        {*ObjectId::fromHex(bankA), QStringLiteral("Bank"), QStringLiteral("IR123456789")},
+        {*ObjectId::fromHex(bankB), QStringLiteral("Melli"), QStringLiteral("123456")},
+        {*ObjectId::fromHex(bankC), QStringLiteral("Sepah"), std::nullopt},
     };
     int calls = 0;
-    QCoro::Task<std::vector<TerminalBankAccount>> allBankAccounts() override
+    QCoro::Task<std::vector<brelo::core::BankAccount>> allBankAccounts() override
     {
         ++calls;
         co_await brelo::core::sleepFor(brelo::core::Clock::system(), std::chrono::milliseconds(20));
@@ -72,6 +74,8 @@ private slots:
         QTest::newRow("kind null reads as Kala Barg") << QByteArray(R"([{"id":"a","terminalId":null}])") << 1 << "Kala Barg"
                                                       << false;
         QTest::newRow("whole real kind") << QByteArray(R"([{"id":"a","terminalId":2.0}])") << 1 << "Saman Kish" << false;
+        QTest::newRow("huge kind does not wrap onto a provider")
+            << QByteArray(R"([{"id":"a","terminalId":4294967297}])") << 0 << "" << true;
         QTest::newRow("unknown kind has no name") << QByteArray(R"([{"id":"a","terminalId":42}])") << 1 << "" << false;
         QTest::newRow("unreadable bank id is no bank") << QByteArray(R"([{"id":"a","terminalId":3,"bankId":7}])") << 1
                                                        << "Beh Pardakht" << false;
@@ -106,6 +110,7 @@ private slots:
         QTest::addColumn<QString>("bankName");
         QTest::newRow("long number cut to its last 6") << bankA << "Bank - 456789" << "Bank - IR123456789";
         QTest::newRow("6 characters shown whole") << bankB << "Melli - 123456" << "Melli - 123456";
+        QTest::newRow("account without a number") << bankC << "Sepah - " << "Sepah - ";
         QTest::newRow("no such account") << "65a1b2c3d4e5f60718293aff" << " - " << " - ";
         QTest::newRow("no bank") << "" << " - " << " - ";
     }

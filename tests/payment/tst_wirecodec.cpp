@@ -69,27 +69,6 @@ private slots:
         QCOMPARE(brelo::payment::strictDigits(bytes, 4).value_or(-1), expected);
     }
 
-    void addresses_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("valid");
-        QTest::newRow("loopback") << "127.0.0.1" << true;
-        QTest::newRow("lan") << "192.168.1.50" << true;
-        QTest::newRow("one number") << "10" << false;
-        QTest::newRow("three parts") << "1.2.3" << false;
-        QTest::newRow("decimal form") << "2130706433" << false;
-        QTest::newRow("part above 255") << "10.0.0.256" << false;
-        QTest::newRow("leading zero") << "010.0.0.1" << false;
-        QTest::newRow("name") << "terminal.local" << false;
-        QTest::newRow("blank around") << " 10.0.0.1" << false;
-        QTest::newRow("empty") << "" << false;
-    }
-    void addresses()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, valid);
-        QCOMPARE(isStrictIpv4(text), valid);
-    }
     void ports()
     {
         QVERIFY(!isValidPort(0));

@@ -1,5 +1,6 @@
 #include "support/testenv.h"
 #include "widgets/gridfilter.h"
+#include "widgets/inputformat.h"
 
 #include <QTest>
 
@@ -74,7 +75,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        QCOMPARE(gridNormalizeDigits(text), expected);
+        QCOMPARE(normalizePersianDigits(text), expected);
     }
 
     void valueTexts_data()

@@ -81,7 +81,7 @@ private slots:
             const QString name = a.section('=', 0, 0);
             for (F f : toolbarShortcutFields())
                 if (QLatin1String(toolbarFieldKey(f)) == name)
-                    s.shortcut(f) = a.section('=', 1);
+                    toolbarShortcut(s, f) = a.section('=', 1);
         }
         ShortcutMatcher m;
         QStringList got;
@@ -95,8 +95,8 @@ private slots:
     void modifiersTrackedWhileOff()
     {
         ToolbarSettings s;
-        s.shortcut(F::shSave) = "Ctrl + S";
-        s.shortcut(F::shClose) = "S";
+        toolbarShortcut(s, F::shSave) = "Ctrl + S";
+        toolbarShortcut(s, F::shClose) = "S";
         ShortcutMatcher m;
         const auto steps = parseSteps({"+Control", "-Control"});
         QVERIFY(!m.handle(steps[0], s, true));
@@ -222,17 +222,18 @@ private slots:
         QCOMPARE(roundOneDecimal(qQNaN(), 11), 11.0);
     }
 
-    void recordJson()
+    void fieldsReachTheirMembers()
     {
         ToolbarSettings s;
-        s.size = 27.5;
-        s.shortcut(F::shSave) = "Ctrl + S";
-        const auto j = toolbarSettingsToJson(s);
-        QCOMPARE(QString::fromStdString(j.begin().key()), QStringLiteral("size"));
-        QCOMPARE(j.size(), size_t(19));
-        QVERIFY(toolbarSettingsToJson(defaultToolbarSettings())["size"].is_number_float());
-        QCOMPARE(toolbarSettingsFromJson(j), s);
-        QCOMPARE(toolbarSettingsFromJson(brelo::core::Json::object()), defaultToolbarSettings());
+        toolbarShortcut(s, F::shNewObject) = "F1";
+        toolbarShortcut(s, F::shSave) = "Ctrl + S";
+        toolbarShortcut(s, F::shToolbarSettings) = "F2";
+        QCOMPARE(s.shortcut(F::shNewObject), QStringLiteral("F1"));
+        QCOMPARE(s.shortcut(F::shSave), QStringLiteral("Ctrl + S"));
+        QCOMPARE(s.shortcut(F::shToolbarSettings), QStringLiteral("F2"));
+        QCOMPARE(QLatin1String(toolbarFieldKey(toolbarShortcutFields().front())), QLatin1String("shNewObject"));
+        QCOMPARE(QLatin1String(toolbarFieldKey(toolbarShortcutFields().back())), QLatin1String("shToolbarSettings"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, toolbarShortcut(s, F::size));
     }
 };
 

@@ -2,7 +2,9 @@
 // What the server-connection screen needs from the rest of the client, as small interfaces: the
 // server finder (LAN discovery and the connection check), the sign-in REST calls, the local
 // settings and token store, and the screen's own widgets. Tests implement them with fakes.
-#include "core/json.h"
+#include "core/localsettings.h"
+#include "net/discoveredserver.h"
+#include <QList>
 #include <QString>
 #include <chrono>
 #include <map>
@@ -13,21 +15,24 @@
 
 namespace brelo::net::ui {
 
-// A server that answered: where it is and the name of its discovery offer ("" when none).
-struct FoundServer {
-    QString host;
-    int port = 0;
-    QString name;
-    friend bool operator==(const FoundServer &, const FoundServer &) = default;
-};
+using net::DiscoveredServer;
 
+// LAN discovery and the connection check.
 class ServerFinder {
 public:
     virtual ~ServerFinder() = default;
-    virtual QCoro::Task<std::vector<FoundServer>> discoverServers(QString port, QString savedAddress,
-                                                                  QString dbName) = 0;
-    virtual QCoro::Task<bool> checkClientConnection(int port, QString dbName, QString host,
-                                                    std::chrono::milliseconds timeout) = 0;
+    virtual QCoro::Task<QList<DiscoveredServer>> discoverServers(QString port, QString savedAddress,
+                                                                 QString dbName) = 0;
+    virtual QCoro::Task<std::optional<DiscoveredServer>> checkClientConnection(int port, QString dbName, QString host,
+                                                                              std::chrono::milliseconds timeout) = 0;
+};
+
+// The real finder: discovery over the system's network, the check over its own socket.
+class LanServerFinder : public ServerFinder {
+public:
+    QCoro::Task<QList<DiscoveredServer>> discoverServers(QString port, QString savedAddress, QString dbName) override;
+    QCoro::Task<std::optional<DiscoveredServer>> checkClientConnection(int port, QString dbName, QString host,
+                                                                      std::chrono::milliseconds timeout) override;
 };
 
 // One cash desk of the server ("Cash/getAll").
@@ -75,12 +80,6 @@ public:
     virtual void startServerWideFetches() = 0;
 };
 
-// A remembered server of the local settings ("successfulServers"), under its key ip + ":" + port.
-struct RememberedServer {
-    QString ip;
-    QString port;
-    QString name;
-};
 
 // The local settings and the API token store as the screen uses them.
 class ConnectionSettings {
@@ -95,8 +94,8 @@ public:
     virtual bool useLocalKeyboard() const = 0;
     virtual void setUseLocalKeyboard(bool on) = 0;
     // In the file's order.
-    virtual std::vector<std::pair<QString, RememberedServer>> successfulServers() const = 0;
-    virtual void setSuccessfulServer(const QString &key, const RememberedServer &entry) = 0;
+    virtual std::vector<std::pair<QString, core::HostEntry>> successfulServers() const = 0;
+    virtual void setSuccessfulServer(const QString &key, const core::HostEntry &entry) = 0;
     virtual QString machineId() const = 0;
     virtual bool serverChosen() const = 0;
     virtual void setServerChosen(bool chosen) = 0;
@@ -134,7 +133,7 @@ public:
     // The admin password ("" when cancelled).
     virtual QCoro::Task<QString> askPassword() = 0;
     virtual QCoro::Task<std::optional<QString>> askServerName(QString label, QString current) = 0;
-    virtual QCoro::Task<std::optional<FoundServer>> chooseServer(std::vector<FoundServer> servers) = 0;
+    virtual QCoro::Task<std::optional<DiscoveredServer>> chooseServer(QList<DiscoveredServer> servers) = 0;
     // Completes when the diagnostics dialog has closed.
     virtual QCoro::Task<> openDiagnostics(QString host, QString port, QString dbName) = 0;
     virtual QCoro::Task<> openKioskSettings() = 0;

@@ -2,6 +2,10 @@
 
 #include "core/applog.h"
 #include "core/language.h"
+#include "core/localsettings.h"
+#include "core/servertexts.h"
+#include "net/discovery.h"
+#include "net/ipv4.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -23,44 +27,11 @@ SignInGlobals &signInGlobals()
     return globals;
 }
 
-bool isValidIpv4(const QString &text)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])"
-                       "(\\.(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])){3}$"));
-    return pattern.match(text).hasMatch();
-}
-
-std::optional<int> parsePort(const QString &text)
-{
-    bool ok = false;
-    const int port = text.toInt(&ok);
-    if (!ok || port < 1 || port > 65535)
-        return std::nullopt;
-    return port;
-}
-
-QString loginLockoutMessage(int seconds)
-{
-    if (seconds > 59) {
-        const int minutes = (seconds + 59) / 60;
-        return pick(QStringLiteral("تعداد تلاش\u200cهای ناموفق بیش از حد مجاز است. لطفاً %1 دقیقه دیگر دوباره تلاش کنید.").arg(minutes),
-                    QStringLiteral("Too many unsuccessful login attempts. Please try again in %1 minute%2.")
-                        .arg(minutes)
-                        .arg(minutes == 1 ? "" : "s"));
-    }
-    return pick(QStringLiteral("تعداد تلاش\u200cهای ناموفق بیش از حد مجاز است. لطفاً %1 ثانیه دیگر دوباره تلاش کنید.").arg(seconds),
-                QStringLiteral("Too many unsuccessful login attempts. Please try again in %1 second%2.")
-                    .arg(seconds)
-                    .arg(seconds == 1 ? "" : "s"));
-}
-
 namespace {
 
 QString notConnectedText() { return pick(QStringLiteral("ارتباط با سرور برقرار نشد!"), QStringLiteral("Could not connect to the server!")); }
 QString warningTitle() { return pick(QStringLiteral("هشدار"), QStringLiteral("Warning")); }
 
-QString hostEntryKey(const QString &ip, const QString &port) { return ip + QLatin1Char(':') + port; }
 
 } // namespace
 
@@ -74,14 +45,14 @@ ServerConnectionController::ServerConnectionController(ServerFinder &finder, Sig
 
 void ServerConnectionController::buildRememberedServerItems(std::optional<QString> selectKey)
 {
-    const QString select = selectKey.value_or(hostEntryKey(settings_.serverIp(), settings_.serverPort()));
+    const QString select = selectKey.value_or(core::hostEntryKey(settings_.serverIp(), settings_.serverPort()));
     remembered_.clear();
     chosenRemembered_ = -1;
     for (const auto &[key, entry] : settings_.successfulServers()) {
         if (entry.ip.isEmpty() || entry.port.isEmpty())
             continue;
         RememberedServerItem item;
-        item.key = hostEntryKey(entry.ip, entry.port);
+        item.key = core::hostEntryKey(entry.ip, entry.port);
         const QString name = entry.name.trimmed();
         item.label = name.isEmpty() ? item.key : name;
         item.rightToLeft = !name.isEmpty() && core::isPersian();
@@ -92,11 +63,11 @@ void ServerConnectionController::buildRememberedServerItems(std::optional<QStrin
     }
 }
 
-bool ServerConnectionController::isRememberedServer(const FoundServer &server) const
+bool ServerConnectionController::isRememberedServer(const DiscoveredServer &server) const
 {
-    const QString key = hostEntryKey(server.host, QString::number(server.port));
+    const QString key = core::hostEntryKey(server.host, QString::number(server.port));
     for (const auto &[k, entry] : settings_.successfulServers())
-        if (hostEntryKey(entry.ip.trimmed(), entry.port.trimmed()) == key)
+        if (core::hostEntryKey(entry.ip.trimmed(), entry.port.trimmed()) == key)
             return true;
     return false;
 }
@@ -105,9 +76,9 @@ QCoro::Task<> ServerConnectionController::start()
 {
     ui_.setOkState(ButtonState::inactive);
     ui_.setConnectState(ButtonState::loading);
-    std::vector<FoundServer> servers =
+    QList<DiscoveredServer> servers =
         co_await finder_.discoverServers(settings_.serverPort(), settings_.serverIp(), settings_.selectedDbName());
-    std::optional<FoundServer> server;
+    std::optional<DiscoveredServer> server;
     // A discovery offer proves nothing about who sent it: only a server this kiosk has already
     // signed in to is taken by itself; any other the operator confirms in the finder.
     if (servers.size() == 1 && isRememberedServer(servers.front()))
@@ -117,7 +88,7 @@ QCoro::Task<> ServerConnectionController::start()
     co_await takeServer(server);
 }
 
-QCoro::Task<> ServerConnectionController::takeServer(std::optional<FoundServer> server)
+QCoro::Task<> ServerConnectionController::takeServer(std::optional<DiscoveredServer> server)
 {
     if (!server) {
         settings_.setServerChosen(false);
@@ -138,7 +109,7 @@ QCoro::Task<> ServerConnectionController::takeServer(std::optional<FoundServer> 
 
 void ServerConnectionController::submitAddress(const QString &text)
 {
-    if (isValidIpv4(text)) {
+    if (net::isValidIPv4(text)) {
         ui_.focusPort();
         if (ui_.connectState() != ButtonState::idle)
             ui_.setConnectState(ButtonState::idle);
@@ -151,23 +122,24 @@ QCoro::Task<> ServerConnectionController::connectToEnteredServer()
 {
     const QString host = ui_.addressText().trimmed();
     const QString portText = ui_.portText().trimmed();
-    if (!isValidIpv4(host)) {
+    if (!net::isValidIPv4(host)) {
         ui_.setConnectState(ButtonState::alarm, pick(QStringLiteral("آدرس معتبر نیست"), QStringLiteral("The IP is not valid")));
         co_return;
     }
-    const std::optional<int> port = parsePort(portText);
-    if (!port) {
+    if (!core::isValidServerPort(portText)) {
         ui_.setConnectState(ButtonState::alarm, pick(QStringLiteral("پورت باید عددی بین ۱ تا ۶۵۵۳۵ باشد"),
                                                      QStringLiteral("The port must be a number between 1 and 65535")));
         co_return;
     }
+    const int port = portText.toInt();
     ui_.setConnectState(ButtonState::loading);
-    const bool answered = co_await finder_.checkClientConnection(*port, settings_.selectedDbName(), host, 9s);
-    if (!answered) {
-        co_await takeServer(std::nullopt);
-        co_return;
-    }
-    co_await takeServer(FoundServer{host, *port, {}});
+    const std::optional<DiscoveredServer> answered =
+        co_await finder_.checkClientConnection(port, settings_.selectedDbName(), host, 9s);
+    // Named, not a temporary inside the co_await: GCC 12 ends such temporaries too early.
+    std::optional<DiscoveredServer> server;
+    if (answered)
+        server = DiscoveredServer{host, port, std::nullopt};
+    co_await takeServer(server);
 }
 
 void ServerConnectionController::onRememberedServerSelected(int index)
@@ -175,7 +147,7 @@ void ServerConnectionController::onRememberedServerSelected(int index)
     if (index < 0 || index >= int(remembered_.size()))
         return;
     chosenRemembered_ = index;
-    const RememberedServer &entry = remembered_[size_t(index)].entry;
+    const core::HostEntry &entry = remembered_[size_t(index)].entry;
     ui_.setAddressFields(entry.ip, entry.port);
     ui_.setConnectState(ButtonState::idle);
     ui_.choicesChanged();
@@ -185,23 +157,23 @@ QCoro::Task<> ServerConnectionController::renameRememberedServer()
 {
     if (chosenRemembered_ < 0)
         co_return;
-    const RememberedServer entry = remembered_[size_t(chosenRemembered_)].entry;
+    const core::HostEntry entry = remembered_[size_t(chosenRemembered_)].entry;
     const std::optional<QString> answer = co_await ui_.askServerName(
         pick(QStringLiteral("نام سرور"), QStringLiteral("Server name")) + QStringLiteral(":   ") + entry.ip, entry.name);
     if (!ui_.isShown() || !answer || answer->trimmed().isEmpty())
         co_return;
     setRememberedServerName(*answer, entry.ip, entry.port);
-    buildRememberedServerItems(hostEntryKey(entry.ip, entry.port));
+    buildRememberedServerItems(core::hostEntryKey(entry.ip, entry.port));
     ui_.choicesChanged();
 }
 
 void ServerConnectionController::setRememberedServerName(const QString &name, const QString &host, const QString &port)
 {
-    const QString key = hostEntryKey(host.trimmed(), port.trimmed());
+    const QString key = core::hostEntryKey(host.trimmed(), port.trimmed());
     for (const auto &[k, entry] : settings_.successfulServers()) {
         if (k != key)
             continue;
-        RememberedServer renamed = entry;
+        core::HostEntry renamed = entry;
         renamed.name = name.trimmed();
         settings_.setSuccessfulServer(key, renamed);
         settings_.save();
@@ -215,12 +187,12 @@ void ServerConnectionController::rememberServer(const QString &host, const QStri
     const QString p = port.trimmed();
     if (ip.isEmpty() || p.isEmpty())
         return;
-    const QString key = hostEntryKey(ip, p);
+    const QString key = core::hostEntryKey(ip, p);
     QString name;
     for (const auto &[k, entry] : settings_.successfulServers())
         if (k == key)
             name = entry.name;
-    settings_.setSuccessfulServer(key, RememberedServer{ip, p, name});
+    settings_.setSuccessfulServer(key, core::HostEntry{ip, p, name});
     settings_.save();
 }
 
@@ -377,7 +349,7 @@ QCoro::Task<bool> ServerConnectionController::ensureKioskToken()
     }
     if (lockedOutFor) {
         if (ui_.isShown())
-            co_await ui_.showWarning(warningTitle(), loginLockoutMessage(*lockedOutFor));
+            co_await ui_.showWarning(warningTitle(), core::loginLockoutMessage(*lockedOutFor));
         co_return false;
     }
     if (!token) {
@@ -461,6 +433,21 @@ QCoro::Task<> ServerConnectionController::runSignIn()
     rememberServer(settings_.serverIp(), settings_.serverPort());
     if (onConnected_)
         onConnected_();
+}
+
+} // namespace brelo::net::ui
+
+namespace brelo::net::ui {
+
+QCoro::Task<QList<DiscoveredServer>> LanServerFinder::discoverServers(QString port, QString savedAddress, QString dbName)
+{
+    co_return co_await net::discoverServers(port, savedAddress, dbName);
+}
+
+QCoro::Task<std::optional<DiscoveredServer>> LanServerFinder::checkClientConnection(int port, QString dbName, QString host,
+                                                                                   std::chrono::milliseconds timeout)
+{
+    co_return co_await net::checkClientConnection(port, dbName, host, std::nullopt, timeout);
 }
 
 } // namespace brelo::net::ui

@@ -29,19 +29,12 @@ struct SignInGlobals {
 };
 SignInGlobals &signInGlobals();
 
-// Four dot-separated numbers 0..255, written without leading zeros (a leading zero reads as octal
-// to the system's address parser, which would reach another host than the one typed).
-bool isValidIpv4(const QString &text);
-// An integer from 1 to 65535; nullopt otherwise.
-std::optional<int> parsePort(const QString &text);
-// The lock-out text of the current language for a wait of `seconds`.
-QString loginLockoutMessage(int seconds);
 
 struct RememberedServerItem {
     QString key;   // ip:port, also the tooltip
     QString label; // the name, or the key when it has none
     bool rightToLeft = false;
-    RememberedServer entry;
+    core::HostEntry entry;
 };
 
 class ServerConnectionController : public QObject {
@@ -78,14 +71,14 @@ public:
     bool signingIn() const { return signingIn_; }
 
 private:
-    QCoro::Task<> takeServer(std::optional<FoundServer> server);
+    QCoro::Task<> takeServer(std::optional<DiscoveredServer> server);
     QCoro::Task<> runSignIn();
     QCoro::Task<bool> checkVersionsAndChoices();
     QCoro::Task<bool> ensureKioskToken();
     QCoro::Task<> loadFiscalYearChoices();
     QCoro::Task<> loadCashDeskChoices();
     void lockOwnCashDeskCombo();
-    bool isRememberedServer(const FoundServer &server) const;
+    bool isRememberedServer(const DiscoveredServer &server) const;
 
     ServerFinder &finder_;
     SignInApi &api_;

@@ -1,0 +1,360 @@
+#include "net/ui/connectiondiagnosticsdialog.h"
+
+#include "core/language.h"
+#include "core/theme.h"
+#include "widgets/dialogs.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace brelo::net::ui {
+
+using core::pick;
+
+namespace {
+
+bool failed(const std::vector<DiagnosticStepResult> &results, DiagnosticStep step)
+{
+    return std::any_of(results.begin(), results.end(), [step](const DiagnosticStepResult &r) {
+        return r.step == step && r.status == DiagnosticStatus::failure;
+    });
+}
+
+QString rgba(QColor c, qreal alpha)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
+}
+
+QColor statusColour(DiagnosticStatus status)
+{
+    switch (status) {
+    case DiagnosticStatus::running: return core::alarmColor();
+    case DiagnosticStatus::success: return core::successColor();
+    case DiagnosticStatus::failure: return core::failColor();
+    case DiagnosticStatus::pending:
+    case DiagnosticStatus::skipped: break;
+    }
+    return core::hintText();
+}
+
+QString statusMark(DiagnosticStatus status)
+{
+    switch (status) {
+    case DiagnosticStatus::running: return QStringLiteral("◔");
+    case DiagnosticStatus::success: return QStringLiteral("✔");
+    case DiagnosticStatus::failure: return QStringLiteral("✖");
+    case DiagnosticStatus::skipped: return QStringLiteral("⊖");
+    case DiagnosticStatus::pending: break;
+    }
+    return QStringLiteral("○");
+}
+
+QStyle::StandardPixmap stepIcon(DiagnosticStep step)
+{
+    switch (step) {
+    case DiagnosticStep::address: return QStyle::SP_DirHomeIcon;
+    case DiagnosticStep::networkAdapter: return QStyle::SP_DriveNetIcon;
+    case DiagnosticStep::serverPort: return QStyle::SP_DriveHDIcon;
+    case DiagnosticStep::serverApi: return QStyle::SP_ComputerIcon;
+    case DiagnosticStep::internet:
+    case DiagnosticStep::dns: break;
+    }
+    return QStyle::SP_BrowserReload;
+}
+
+QLabel *plain(const QString &text, const core::TextStyle &style, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setStyleSheet(style.styleSheet());
+    return label;
+}
+
+} // namespace
+
+QString diagnosticSummaryHint(bool succeeded, bool localServer, const std::vector<DiagnosticStepResult> &results)
+{
+    if (succeeded)
+        return pick(QStringLiteral("ارتباط آماده است؛ می\u200cتوانید این پنجره را ببندید."),
+                    QStringLiteral("The connection is ready. You can close this window."));
+    if (failed(results, DiagnosticStep::address) || failed(results, DiagnosticStep::serverPort) ||
+        failed(results, DiagnosticStep::serverApi))
+        return pick(QStringLiteral("روشن بودن سرور، درستی IP و پورت واردشده و مجاز بودن پورت در فایروال را بررسی کنید."),
+                    QStringLiteral("Check that the server is on, the entered IP and port are correct, and the port is allowed by the firewall."));
+    if (localServer || (!failed(results, DiagnosticStep::internet) && !failed(results, DiagnosticStep::dns)))
+        return pick(QStringLiteral("موارد مشخص\u200cشده را اصلاح کنید و عیب\u200cیابی را دوباره اجرا کنید."),
+                    QStringLiteral("Correct the highlighted items and run the diagnostics again."));
+    return pick(QStringLiteral("کابل شبکه، Wi-Fi، VPN، پراکسی و تنظیمات DNS را بررسی و دوباره تلاش کنید."),
+                QStringLiteral("Check the network cable, Wi-Fi, VPN, proxy, and DNS settings, then try again."));
+}
+
+ButtonRowLayout diagnosticsButtonLayout(qreal w)
+{
+    const int n = w >= 468 ? 3 : w >= 309 ? 2 : 1;
+    return {n, std::min<qreal>(190, (w - (n - 1) * 9) / n)};
+}
+
+QString diagnosticStepTitle(DiagnosticStep step)
+{
+    switch (step) {
+    case DiagnosticStep::address: return pick(QStringLiteral("آدرس و پورت سرور"), QStringLiteral("Server address and port"));
+    case DiagnosticStep::networkAdapter: return pick(QStringLiteral("کارت شبکه دستگاه"), QStringLiteral("Device network adapter"));
+    case DiagnosticStep::serverPort: return pick(QStringLiteral("دسترسی به پورت سرور"), QStringLiteral("Server port availability"));
+    case DiagnosticStep::serverApi: return pick(QStringLiteral("پاسخ سرویس برلو"), QStringLiteral("Brelo service response"));
+    case DiagnosticStep::internet: return pick(QStringLiteral("مسیر دسترسی به اینترنت"), QStringLiteral("Internet route"));
+    case DiagnosticStep::dns: return pick(QStringLiteral("سرویس DNS"), QStringLiteral("DNS service"));
+    }
+    return {};
+}
+
+ConnectionDiagnosticsDialog::ConnectionDiagnosticsDialog(std::unique_ptr<DiagnosticsSession> session,
+                                                         std::function<void()> onExit, QWidget *parent)
+    : QWidget(parent), session_(std::move(session)), onExit_(std::move(onExit))
+{
+    using namespace brelo::core;
+    setObjectName(QStringLiteral("connectionDiagnosticsDialog"));
+    setLayoutDirection(isPersian() ? Qt::RightToLeft : Qt::LeftToRight);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Header.
+    auto *header = new QHBoxLayout;
+    auto *icon = new QLabel(QStringLiteral("🛠"), this);
+    icon->setFixedSize(46, 46);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setStyleSheet(QStringLiteral("background:%1;border-radius:14px;color:%2;font-size:24px;")
+                            .arg(rgba(alarmColor(), 0.13), alarmColor().name()));
+    header->addWidget(icon);
+    header->addSpacing(12);
+    auto *titles = new QVBoxLayout;
+    TextStyle title = primaryTextStyle();
+    title.size = 19;
+    title.weight = 700;
+    titles->addWidget(plain(pick(QStringLiteral("عیب\u200cیابی ارتباط"), QStringLiteral("Connection diagnostics")), title, this));
+    titles->addSpacing(3);
+    titles->addWidget(plain(pick(QStringLiteral("برلو در حال بررسی مرحله\u200cبه\u200cمرحله سرور و شبکه است."),
+                                 QStringLiteral("Brelo is checking the server and network step by step.")),
+                            smallHintTextStyle(), this));
+    header->addLayout(titles, 1);
+    headerClose_ = new QPushButton(QStringLiteral("✕"), this);
+    headerClose_->setObjectName(QStringLiteral("headerClose"));
+    headerClose_->setToolTip(pick(QStringLiteral("بستن"), QStringLiteral("Close")));
+    headerClose_->setAccessibleName(headerClose_->toolTip());
+    headerClose_->setFlat(true);
+    connect(headerClose_, &QPushButton::clicked, this, &ConnectionDiagnosticsDialog::requestClose);
+    header->addWidget(headerClose_, 0, Qt::AlignTop);
+    layout->addLayout(header);
+    layout->addSpacing(14);
+
+    // Fields.
+    auto *fields = new QGridLayout;
+    fields->setHorizontalSpacing(10);
+    address_ = new QLineEdit(session_->addressText(), this);
+    address_->setObjectName(QStringLiteral("addressField"));
+    address_->setPlaceholderText(pick(QStringLiteral("آدرس سرور"), QStringLiteral("Server Address")));
+    address_->setAlignment(Qt::AlignCenter);
+    address_->setLayoutDirection(Qt::LeftToRight);
+    address_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), address_));
+    port_ = new QLineEdit(session_->portText(), this);
+    port_->setObjectName(QStringLiteral("portField"));
+    port_->setPlaceholderText(pick(QStringLiteral("پورت"), QStringLiteral("Port")));
+    port_->setAlignment(Qt::AlignCenter);
+    port_->setLayoutDirection(Qt::LeftToRight);
+    port_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), port_));
+    connect(address_, &QLineEdit::textEdited, this, [this](const QString &t) { session_->setAddressText(t); });
+    connect(port_, &QLineEdit::textEdited, this, [this](const QString &t) { session_->setPortText(t); });
+    connect(port_, &QLineEdit::returnPressed, this, [this] { runAgain(); });
+    addressError_ = plain(QString(), smallHintTextStyle(), this);
+    portError_ = plain(QString(), smallHintTextStyle(), this);
+    for (QLabel *e : {addressError_, portError_})
+        e->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(failColor().name()));
+    fields->addWidget(address_, 0, 0);
+    fields->addWidget(port_, 0, 1);
+    fields->addWidget(addressError_, 1, 0);
+    fields->addWidget(portError_, 1, 1);
+    fields->setColumnStretch(0, 2);
+    fields->setColumnStretch(1, 1);
+    layout->addLayout(fields);
+    layout->addSpacing(12);
+
+    banner_ = new QLabel(this);
+    banner_->setObjectName(QStringLiteral("serverKindBanner"));
+    banner_->setWordWrap(true);
+    banner_->setTextFormat(Qt::PlainText);
+    layout->addWidget(banner_);
+    layout->addSpacing(12);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *list = new QWidget(scroll);
+    steps_ = new QVBoxLayout(list);
+    steps_->setSpacing(8);
+    steps_->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(list);
+    layout->addWidget(scroll, 1);
+    layout->addSpacing(12);
+
+    summary_ = new QFrame(this);
+    summary_->setObjectName(QStringLiteral("summaryBox"));
+    auto *summaryRow = new QHBoxLayout(summary_);
+    summaryRow->setContentsMargins(12, 12, 12, 12);
+    summaryRow->setSpacing(9);
+    summaryText_ = plain(QString(), smallHintTextStyle(), summary_);
+    summaryText_->setObjectName(QStringLiteral("summaryHint"));
+    summaryRow->addWidget(summaryText_, 1);
+    layout->addWidget(summary_);
+    layout->addSpacing(14);
+
+    buttonArea_ = new QWidget(this);
+    tryAgain_ = new QPushButton(pick(QStringLiteral("تلاش مجدد"), QStringLiteral("Try again")), buttonArea_);
+    tryAgain_->setObjectName(QStringLiteral("tryAgainButton"));
+    tryAgain_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    close_ = new QPushButton(pick(QStringLiteral("بستن"), QStringLiteral("Close")), buttonArea_);
+    close_->setObjectName(QStringLiteral("closeButton"));
+    exit_ = new QPushButton(pick(QStringLiteral("خروج از برنامه"), QStringLiteral("Exit Application")), buttonArea_);
+    exit_->setObjectName(QStringLiteral("exitButton"));
+    exit_->setStyleSheet(QStringLiteral("QPushButton{color:%1;}").arg(failColor().name()));
+    connect(tryAgain_, &QPushButton::clicked, this, [this] { runAgain(); });
+    connect(close_, &QPushButton::clicked, this, &ConnectionDiagnosticsDialog::requestClose);
+    connect(exit_, &QPushButton::clicked, this, [this] {
+        if (onExit_)
+            onExit_();
+    });
+    for (QPushButton *b : {tryAgain_, close_, exit_})
+        b->setMinimumHeight(36);
+    layout->addWidget(buttonArea_);
+
+    session_->setOnChanged([this] { refresh(); });
+    refresh();
+}
+
+ConnectionDiagnosticsDialog::~ConnectionDiagnosticsDialog() { session_->setOnChanged(nullptr); }
+
+QCoro::Task<> ConnectionDiagnosticsDialog::startFirstRun() { co_await runAgain(); }
+
+QCoro::Task<> ConnectionDiagnosticsDialog::runAgain()
+{
+    if (session_->running())
+        co_return;
+    QPointer<ConnectionDiagnosticsDialog> self(this);
+    if (QWidget *focus = focusWidget())
+        focus->clearFocus();
+    co_await session_->runConnectionDiagnostics();
+    if (self && session_->succeeded())
+        widgets::closeIfPossible(this); // the connection is ready: nothing left to show
+}
+
+void ConnectionDiagnosticsDialog::requestClose()
+{
+    if (!session_->running())
+        widgets::closeIfPossible(this);
+}
+
+void ConnectionDiagnosticsDialog::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutButtons();
+}
+
+void ConnectionDiagnosticsDialog::layoutButtons()
+{
+    const qreal w = buttonArea_->width();
+    const ButtonRowLayout row = diagnosticsButtonLayout(w);
+    const int bw = int(row.buttonWidth);
+    const QList<QPushButton *> buttons{tryAgain_, close_, exit_};
+    const int lines = (int(buttons.size()) + row.perLine - 1) / row.perLine;
+    const int h = 36;
+    for (int i = 0; i < buttons.size(); ++i) {
+        const int line = i / row.perLine;
+        const int inLine = std::min<int>(row.perLine, int(buttons.size()) - line * row.perLine);
+        const int lineWidth = inLine * bw + (inLine - 1) * 9;
+        int x = (int(w) - lineWidth) / 2 + (i % row.perLine) * (bw + 9);
+        if (layoutDirection() == Qt::RightToLeft)
+            x = int(w) - x - bw;
+        buttons[i]->setGeometry(x, line * (h + 9), bw, h);
+    }
+    buttonArea_->setMinimumHeight(lines * h + (lines - 1) * 9);
+}
+
+void ConnectionDiagnosticsDialog::refresh()
+{
+    using namespace brelo::core;
+    const bool running = session_->running();
+    const auto results = session_->results();
+
+    if (address_->text() != session_->addressText())
+        address_->setText(session_->addressText());
+    if (port_->text() != session_->portText())
+        port_->setText(session_->portText());
+    address_->setEnabled(!running);
+    port_->setEnabled(!running);
+    addressError_->setText(session_->addressError().value_or(QString()));
+    portError_->setText(session_->portError().value_or(QString()));
+    addressError_->setVisible(session_->addressError().has_value());
+    portError_->setVisible(session_->portError().has_value());
+
+    const QColor kind = session_->localServer() ? successColor() : alarmColor();
+    banner_->setText(session_->localServer()
+                         ? pick(QStringLiteral("🖧  سرور شبکه داخلی شناسایی شد — برای این سرور نیازی به اینترنت نیست؛ بررسی\u200cهای اینترنت در انتها انجام می\u200cشوند."),
+                                QStringLiteral("🖧  Local network server detected — An internet connection is not required for this server; internet checks run last."))
+                         : pick(QStringLiteral("🌐  سرور اینترنتی شناسایی شد"), QStringLiteral("🌐  Internet server detected")));
+    banner_->setStyleSheet(QStringLiteral("QLabel{background:%1;border:1px solid %2;border-radius:12px;padding:9px 12px;color:%3;}")
+                               .arg(rgba(kind, 0.10), rgba(kind, 0.25), kind.name()));
+
+    while (QLayoutItem *item = steps_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const DiagnosticStepResult &r : results) {
+        const QColor c = statusColour(r.status);
+        auto *row = new QFrame;
+        row->setObjectName(QStringLiteral("stepRow"));
+        row->setStyleSheet(QStringLiteral("#stepRow{background:%1;border:1px solid %2;border-radius:12px;}")
+                               .arg(rgba(c, 0.075), rgba(c, 0.22)));
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(12, 10, 12, 10);
+        auto *mark = new QLabel(statusMark(r.status), row);
+        mark->setFixedWidth(24);
+        mark->setAlignment(Qt::AlignCenter);
+        mark->setStyleSheet(QStringLiteral("color:%1;font-size:20px;").arg(c.name()));
+        h->addWidget(mark);
+        h->addSpacing(11);
+        auto *icon = new QLabel(row);
+        icon->setPixmap(style()->standardIcon(stepIcon(r.step)).pixmap(21, 21));
+        h->addWidget(icon);
+        h->addSpacing(9);
+        auto *text = new QVBoxLayout;
+        text->setSpacing(2);
+        TextStyle t = boldPrimaryTextStyle();
+        t.size = 14;
+        text->addWidget(plain(diagnosticStepTitle(r.step), t, row));
+        text->addWidget(plain(r.message, smallHintTextStyle(), row));
+        h->addLayout(text, 1);
+        steps_->addWidget(row);
+    }
+    steps_->addStretch(1);
+
+    const QColor sc = session_->succeeded() ? successColor() : alarmColor();
+    summary_->setStyleSheet(QStringLiteral("#summaryBox{background:%1;border-radius:12px;}").arg(rgba(sc, 0.10)));
+    summaryText_->setText((session_->succeeded() ? QStringLiteral("✔  ") : QStringLiteral("💡  ")) +
+                          diagnosticSummaryHint(session_->succeeded(), session_->localServer(), results));
+
+    for (QPushButton *b : {tryAgain_, close_, exit_, headerClose_})
+        b->setEnabled(!running);
+    tryAgain_->setIcon(style()->standardIcon(running ? QStyle::SP_BrowserStop : QStyle::SP_BrowserReload));
+    layoutButtons();
+}
+
+} // namespace brelo::net::ui

@@ -1,0 +1,70 @@
+#pragma once
+// Shows the connection diagnostics while they run: the address being checked, whether the server
+// is local, one row per step, a hint on what to do, and Try again / Close / Exit Application.
+#include "net/ui/diagnosticsseam.h"
+#include <QWidget>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class QFrame;
+
+namespace brelo::net::ui {
+
+// The first of the four hints that applies.
+QString diagnosticSummaryHint(bool succeeded, bool localServer, const std::vector<DiagnosticStepResult> &results);
+
+struct ButtonRowLayout {
+    int perLine;
+    qreal buttonWidth;
+};
+// 3 buttons a line from 468 of width, 2 from 309, else 1; each at most 190 wide.
+ButtonRowLayout diagnosticsButtonLayout(qreal availableWidth);
+
+QString diagnosticStepTitle(DiagnosticStep step);
+
+// The content of an app dialog that cannot be dismissed by a tap outside; it closes by Close, the
+// header's close button, or by itself after a successful run.
+class ConnectionDiagnosticsDialog : public QWidget {
+    Q_OBJECT
+public:
+    ConnectionDiagnosticsDialog(std::unique_ptr<DiagnosticsSession> session, std::function<void()> onExit,
+                                QWidget *parent = nullptr);
+    ~ConnectionDiagnosticsDialog() override;
+
+    DiagnosticsSession &session() { return *session_; }
+    // Starts the first run (the opener calls it once the dialog is on screen).
+    QCoro::Task<> startFirstRun();
+    // Ignored while a run is going: the checks cannot be walked away from.
+    void requestClose();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QCoro::Task<> runAgain();
+    void refresh();
+    void layoutButtons();
+
+    std::unique_ptr<DiagnosticsSession> session_;
+    std::function<void()> onExit_;
+    QLabel *banner_ = nullptr;
+    QLineEdit *address_ = nullptr;
+    QLineEdit *port_ = nullptr;
+    QLabel *addressError_ = nullptr;
+    QLabel *portError_ = nullptr;
+    QVBoxLayout *steps_ = nullptr;
+    QFrame *summary_ = nullptr;
+    QLabel *summaryText_ = nullptr;
+    QPushButton *headerClose_ = nullptr;
+    QPushButton *tryAgain_ = nullptr;
+    QPushButton *close_ = nullptr;
+    QPushButton *exit_ = nullptr;
+    QWidget *buttonArea_ = nullptr;
+};
+
+} // namespace brelo::net::ui

@@ -1,0 +1,370 @@
+#include "net/ui/serverconnectionscreen.h"
+
+#include "core/language.h"
+#include "core/theme.h"
+#include "net/ui/connectiondiagnosticsdialog.h"
+#include "net/ui/serverfinderdialog.h"
+#include "net/ui/statebutton.h"
+#include "widgets/dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace brelo::net::ui {
+
+using core::pick;
+
+namespace {
+
+// A one-line text question in an app dialog; none when cancelled.
+QCoro::Task<std::optional<QString>> askText(QWidget *context, QString title, QString label, QString initial,
+                                            bool hidden, int maxLength)
+{
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    auto *heading = new QLabel(title, content);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setStyleSheet(core::boldPrimaryTextStyle().styleSheet());
+    layout->addWidget(heading);
+    auto *caption = new QLabel(label, content);
+    caption->setTextFormat(Qt::PlainText);
+    caption->setStyleSheet(core::hintTextStyle().styleSheet());
+    layout->addWidget(caption);
+    auto *edit = new QLineEdit(initial, content);
+    edit->setObjectName(QStringLiteral("textAnswer"));
+    edit->setMaxLength(maxLength);
+    edit->setMinimumHeight(34);
+    if (hidden)
+        edit->setEchoMode(QLineEdit::Password);
+    layout->addWidget(edit);
+    auto *buttons = new QHBoxLayout;
+    auto *ok = new QPushButton(pick(QStringLiteral("تایید"), QStringLiteral("Ok")), content);
+    ok->setObjectName(QStringLiteral("textOk"));
+    auto *cancel = new QPushButton(pick(QStringLiteral("انصراف"), QStringLiteral("Cancel")), content);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    QObject::connect(ok, &QPushButton::clicked, edit, [edit] { widgets::closeIfPossible(edit, edit->text()); });
+    QObject::connect(edit, &QLineEdit::returnPressed, edit, [edit] { widgets::closeIfPossible(edit, edit->text()); });
+    QObject::connect(cancel, &QPushButton::clicked, edit, [edit] { widgets::closeIfPossible(edit); });
+    widgets::AppDialogOptions options;
+    options.minWidth = options.maxWidth = 420;
+    QPointer<widgets::DialogHandle> handle = widgets::showAppDialog(context, content, options);
+    if (handle)
+        handle->focusContent();
+    const QVariant answer = co_await widgets::awaitDialog(handle);
+    if (!answer.isValid())
+        co_return std::nullopt;
+    co_return answer.toString();
+}
+
+QLabel *header(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setStyleSheet(core::hintTextStyle().styleSheet());
+    return label;
+}
+
+QLabel *logo(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setFixedHeight(160);
+    label->setAlignment(Qt::AlignCenter);
+    const QString file = QStringLiteral("assets/") +
+                         (core::isPersian() ? QStringLiteral("BreloLogo.png") : QStringLiteral("BreloLogoEN.png"));
+    QPixmap pixmap(file);
+    if (!pixmap.isNull()) {
+        label->setPixmap(pixmap.scaledToHeight(160, Qt::SmoothTransformation));
+    } else {
+        // The wordmark in the accent colour stands in when the picture is not installed.
+        label->setText(pick(QStringLiteral("برلو"), QStringLiteral("BRELO")));
+        label->setStyleSheet(QStringLiteral("font-size:64px;font-weight:800;color:%1;")
+                                 .arg(label->palette().color(QPalette::Highlight).name()));
+    }
+    return label;
+}
+
+} // namespace
+
+ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services, std::function<void()> onConnected,
+                                               QWidget *parent)
+    : QWidget(parent), services_(std::move(services))
+{
+    using namespace brelo::core;
+    setObjectName(QStringLiteral("serverConnectionScreen"));
+    setLayoutDirection(isPersian() ? Qt::RightToLeft : Qt::LeftToRight);
+    controller_ = std::make_unique<ServerConnectionController>(*services_.finder, *services_.api, *services_.settings,
+                                                               *this, std::move(onConnected));
+
+    auto *outer = new QHBoxLayout(this);
+    auto *column = new QWidget(this);
+    column->setObjectName(QStringLiteral("connectionForm"));
+    column->setMaximumWidth(390);
+    outer->addStretch(1);
+    outer->addWidget(column, 10);
+    outer->addStretch(1);
+    auto *form = new QVBoxLayout(column);
+    form->setSpacing(16);
+    form->addStretch(1);
+    form->addWidget(logo(column));
+    form->addSpacing(30 - 16);
+
+    auto *rememberedRow = new QHBoxLayout;
+    remembered_ = new QComboBox(column);
+    remembered_->setObjectName(QStringLiteral("rememberedServers"));
+    remembered_->setPlaceholderText(QStringLiteral("🗄  ") + pick(QStringLiteral("سرورهای متصل\u200cشده قبلی"),
+                                                                 QStringLiteral("Previously connected servers")));
+    remembered_->setMinimumHeight(34);
+    rememberedRow->addWidget(remembered_, 1);
+    rename_ = new QToolButton(column);
+    rename_->setObjectName(QStringLiteral("renameServer"));
+    rename_->setText(QStringLiteral("✎"));
+    rename_->setToolTip(pick(QStringLiteral("نام سرور"), QStringLiteral("Server name")));
+    rename_->setMinimumSize(34, 34);
+    rememberedRow->addWidget(rename_);
+    form->addLayout(rememberedRow);
+
+    address_ = new QLineEdit(settingsIp(), column);
+    form->addWidget(address_);
+    port_ = new QLineEdit(services_.settings->serverPort(), column);
+    for (QLineEdit *field : {address_, port_}) {
+        field->setMinimumHeight(34);
+        field->setLayoutDirection(Qt::LeftToRight);
+        field->setAlignment(isPersian() ? Qt::AlignRight : Qt::AlignLeft);
+    }
+    address_->setObjectName(QStringLiteral("addressField"));
+    address_->setPlaceholderText(pick(QStringLiteral("آدرس سرور"), QStringLiteral("Server Address")));
+    address_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), address_));
+    port_->setObjectName(QStringLiteral("portField"));
+    port_->setPlaceholderText(pick(QStringLiteral("پورت"), QStringLiteral("Port")));
+    port_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), port_));
+    port_->setInputMethodHints(Qt::ImhDigitsOnly);
+    form->addWidget(port_);
+
+    auto *connectRow = new QHBoxLayout;
+    connect_ = new StateButton(pick(QStringLiteral("اتصال"), QStringLiteral("Connect")), column);
+    connect_->setObjectName(QStringLiteral("connectButton"));
+    exit_ = new StateButton(pick(QStringLiteral("خروج"), QStringLiteral("Exit")), column);
+    exit_->setObjectName(QStringLiteral("exitButton"));
+    connectRow->addStretch(1);
+    connectRow->addWidget(connect_);
+    connectRow->addWidget(exit_);
+    connectRow->addStretch(1);
+    form->addLayout(connectRow);
+
+    auto *deskBox = new QVBoxLayout;
+    deskBox->setSpacing(4);
+    deskBox->addWidget(header(pick(QStringLiteral("نام صندوق"), QStringLiteral("POS Name")), column));
+    cashDesks_ = new QComboBox(column);
+    cashDesks_->setObjectName(QStringLiteral("cashDeskChoice"));
+    cashDesks_->setMinimumHeight(32);
+    deskBox->addWidget(cashDesks_);
+    form->addSpacing(0);
+    form->addLayout(deskBox);
+
+    auto *yearBox = new QVBoxLayout;
+    yearBox->setSpacing(4);
+    yearBox->addWidget(header(pick(QStringLiteral("سال مالی"), QStringLiteral("Fiscal year")), column));
+    fiscalYears_ = new QComboBox(column);
+    fiscalYears_->setObjectName(QStringLiteral("fiscalYearChoice"));
+    fiscalYears_->setMinimumHeight(32);
+    yearBox->addWidget(fiscalYears_);
+    form->addLayout(yearBox);
+
+    auto *okRow = new QHBoxLayout;
+    ok_ = new StateButton(pick(QStringLiteral("تایید"), QStringLiteral("Ok")), column);
+    ok_->setObjectName(QStringLiteral("okButton"));
+    refresh_ = new StateButton(pick(QStringLiteral("به روز رسانی"), QStringLiteral("Refresh")), column);
+    refresh_->setObjectName(QStringLiteral("refreshButton"));
+    okRow->addStretch(1);
+    okRow->addWidget(ok_);
+    okRow->addWidget(refresh_);
+    okRow->addStretch(1);
+    form->addLayout(okRow);
+
+    keyboard_ = new QCheckBox(pick(QStringLiteral("استفاده از صفحه کلید داخلی"), QStringLiteral("Use built-in keyboard")), column);
+    keyboard_->setObjectName(QStringLiteral("keyboardSwitch"));
+    keyboard_->setChecked(services_.settings->useLocalKeyboard());
+    form->addWidget(keyboard_);
+
+    auto *version = new QLabel(pick(QStringLiteral("نسخه کیوسک"), QStringLiteral("Kiosk Version")) + QStringLiteral(": ") +
+                                   QString::fromLatin1(clientVersion),
+                               column);
+    version->setObjectName(QStringLiteral("versionLine"));
+    version->setStyleSheet(hintTextStyle().styleSheet());
+    form->addWidget(version);
+    form->addStretch(1);
+
+    connect(remembered_, &QComboBox::activated, this, [this](int index) { controller_->onRememberedServerSelected(index); });
+    connect(rename_, &QToolButton::clicked, this, [this] { controller_->renameRememberedServer(); });
+    connect(address_, &QLineEdit::returnPressed, this, [this] { controller_->submitAddress(address_->text()); });
+    connect(port_, &QLineEdit::returnPressed, this, [this] { controller_->connectToEnteredServer(); });
+    connect(connect_, &QPushButton::clicked, this, [this] { controller_->connectToEnteredServer(); });
+    connect(exit_, &QPushButton::clicked, this, [this] { exitProcess(0); });
+    connect(cashDesks_, &QComboBox::activated, this, [this](int index) { controller_->chooseCashDesk(index); });
+    connect(fiscalYears_, &QComboBox::activated, this, [this](int index) { controller_->chooseFiscalYear(index); });
+    connect(ok_, &QPushButton::clicked, this, [this] { controller_->signInToServer(); });
+    connect(refresh_, &QPushButton::clicked, this, [this] { controller_->loadFiscalYearsAndCashDesks(); });
+    connect(keyboard_, &QCheckBox::toggled, this, [this](bool on) { controller_->setUseLocalKeyboard(on); });
+
+    choicesChanged();
+}
+
+ServerConnectionScreen::~ServerConnectionScreen() { closing_ = true; }
+
+QString ServerConnectionScreen::settingsIp() const { return services_.settings->serverIp(); }
+
+void ServerConnectionScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (started_ || !autoStart_)
+        return;
+    started_ = true;
+    // After the first frame, so the operator sees the screen while discovery runs.
+    QTimer::singleShot(0, this, [this] { controller_->start(); });
+}
+
+QString ServerConnectionScreen::addressText() const { return address_->text(); }
+QString ServerConnectionScreen::portText() const { return port_->text(); }
+
+void ServerConnectionScreen::setAddressFields(const QString &host, const QString &port)
+{
+    address_->setText(host);
+    port_->setText(port);
+}
+
+void ServerConnectionScreen::setConnectState(ButtonState state, const QString &text) { connect_->setState(state, text); }
+ButtonState ServerConnectionScreen::connectState() const { return connect_->state(); }
+void ServerConnectionScreen::setOkState(ButtonState state, const QString &text) { ok_->setState(state, text); }
+
+void ServerConnectionScreen::focusPort()
+{
+    port_->setFocus();
+    port_->selectAll();
+}
+
+void ServerConnectionScreen::choicesChanged()
+{
+    remembered_->clear();
+    for (const RememberedServerItem &item : controller_->rememberedServers()) {
+        remembered_->addItem(style()->standardIcon(QStyle::SP_DriveNetIcon), item.label);
+        remembered_->setItemData(remembered_->count() - 1, item.key, Qt::ToolTipRole);
+    }
+    remembered_->setCurrentIndex(controller_->chosenRememberedServer());
+    rename_->setEnabled(controller_->chosenRememberedServer() >= 0);
+
+    cashDesks_->clear();
+    for (const CashDesk &desk : controller_->cashDesks())
+        cashDesks_->addItem(QStringLiteral("🖥  ") + desk.cashName);
+    cashDesks_->setCurrentIndex(controller_->chosenCashDesk());
+
+    fiscalYears_->clear();
+    for (const FiscalYear &year : controller_->fiscalYears())
+        fiscalYears_->addItem(QStringLiteral("📅  ") + year.showName);
+    fiscalYears_->setCurrentIndex(controller_->chosenFiscalYear());
+}
+
+void ServerConnectionScreen::lockCashDeskChoice(bool locked) { cashDesks_->setEnabled(!locked); }
+
+QCoro::Task<> ServerConnectionScreen::showWarning(QString title, QString text, std::optional<QString> closeLabel)
+{
+    co_await services_.dialogs->showMessage(title, text, false, true, closeLabel);
+}
+
+QCoro::Task<std::optional<bool>> ServerConnectionScreen::askYesNo(QString title, QString question)
+{
+    co_return co_await services_.dialogs->askYesNoCancel(title, question, false);
+}
+
+QCoro::Task<QString> ServerConnectionScreen::askPassword()
+{
+    if (services_.askPassword)
+        co_return co_await services_.askPassword();
+    const QString title = pick(QStringLiteral("کلمه عبور مدیر سیستم"), QStringLiteral("Admin Password"));
+    const std::optional<QString> answer = co_await askText(this, title, title, QString(), true, 99);
+    co_return answer.value_or(QString());
+}
+
+QCoro::Task<std::optional<QString>> ServerConnectionScreen::askServerName(QString label, QString current)
+{
+    co_return co_await askText(this, pick(QStringLiteral("نام سرور"), QStringLiteral("Server name")), label, current,
+                               false, 33);
+}
+
+QSize ServerConnectionScreen::screenSize() const
+{
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? s->size() : QSize(1280, 800);
+}
+
+QCoro::Task<std::optional<DiscoveredServer>> ServerConnectionScreen::chooseServer(QList<DiscoveredServer> servers)
+{
+    auto chosen = std::make_shared<std::optional<DiscoveredServer>>();
+    auto *content = new ServerFinderDialog(servers, [chosen](const DiscoveredServer &s) { *chosen = s; });
+    const QSize size = ServerFinderDialog::sizeFor(screenSize());
+    widgets::AppDialogOptions options;
+    options.minWidth = options.maxWidth = size.width();
+    options.minHeight = options.maxHeight = size.height();
+    co_await widgets::awaitDialog(widgets::showAppDialog(this, content, options));
+    co_return *chosen;
+}
+
+QCoro::Task<> ServerConnectionScreen::openDiagnostics(QString host, QString port, QString dbName)
+{
+    if (!services_.makeDiagnostics)
+        co_return;
+    QPointer<ServerConnectionScreen> self(this);
+    auto apply = [self](QString h, QString p) -> QCoro::Task<> {
+        if (self)
+            co_await self->services_.settings->applyServerAddress(h, p);
+    };
+    auto *content = new ConnectionDiagnosticsDialog(services_.makeDiagnostics(host, port, dbName, apply),
+                                                    [self] { if (self) self->exitProcess(0); });
+    const QSize s = screenSize();
+    widgets::AppDialogOptions options;
+    options.padding = 18;
+    options.barrierDismissible = false;
+    options.minWidth = options.maxWidth = std::clamp(int(s.width() * 0.72), 590, 760);
+    options.minHeight = options.maxHeight = std::clamp(int(s.height() * 0.90), 530, 730);
+    QPointer<widgets::DialogHandle> handle = widgets::showAppDialog(this, content, options);
+    QPointer<ConnectionDiagnosticsDialog> dialog(content);
+    QTimer::singleShot(0, content, [dialog] { if (dialog) dialog->startFirstRun(); });
+    co_await widgets::awaitDialog(handle);
+}
+
+QCoro::Task<> ServerConnectionScreen::openKioskSettings()
+{
+    if (services_.openKioskSettings)
+        co_await services_.openKioskSettings();
+}
+
+QCoro::Task<> ServerConnectionScreen::runKioskUpdater()
+{
+    if (services_.runKioskUpdater) {
+        controller_->setUpdating(true);
+        co_await services_.runKioskUpdater();
+        controller_->setUpdating(false);
+    }
+}
+
+void ServerConnectionScreen::exitProcess(int code)
+{
+    if (services_.exitProcess)
+        services_.exitProcess(code);
+}
+
+} // namespace brelo::net::ui

@@ -1,0 +1,120 @@
+#include "net/ui/serverfinderdialog.h"
+
+#include "core/language.h"
+#include "core/theme.h"
+#include "widgets/dialogs.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace brelo::net::ui {
+
+using core::pick;
+
+namespace {
+
+QString translucent(const QColor &colour, qreal alpha)
+{
+    QColor c = colour;
+    c.setAlphaF(alpha);
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
+}
+
+QLabel *plainLabel(const QString &text, const core::TextStyle &style, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText); // server names come from the network
+    label->setStyleSheet(style.styleSheet());
+    return label;
+}
+
+} // namespace
+
+QSize ServerFinderDialog::sizeFor(const QSize &screen)
+{
+    return {std::clamp(int(screen.width() * 0.55), 520, 690), std::clamp(int(screen.height() * 0.65), 360, 590)};
+}
+
+ServerFinderDialog::ServerFinderDialog(QList<DiscoveredServer> servers,
+                                       std::function<void(const DiscoveredServer &)> onSelected, QWidget *parent)
+    : QWidget(parent)
+{
+    using namespace brelo::core;
+    setObjectName(QStringLiteral("serverFinderDialog"));
+    setLayoutDirection(isPersian() ? Qt::RightToLeft : Qt::LeftToRight);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *header = new QHBoxLayout;
+    auto *icon = new QLabel(this);
+    icon->setFixedSize(44, 44);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(24, 24));
+    icon->setStyleSheet(QStringLiteral("background:%1;border-radius:13px;").arg(translucent(successColor(), 0.12)));
+    header->addWidget(icon);
+    auto *titles = new QVBoxLayout;
+    TextStyle title = boldPrimaryTextStyle();
+    title.size = 17;
+    titles->addWidget(plainLabel(pick(QStringLiteral("پیدا کردن سرور برلو"), QStringLiteral("Find Brelo server")), title, this));
+    auto *subtitle = plainLabel(pick(QStringLiteral("بیش از یک سرور برلو پیدا شد؛ سرور موردنظر را انتخاب کنید."),
+                                     QStringLiteral("More than one Brelo server was found. Select the server you want to use.")),
+                                smallHintTextStyle(), this);
+    subtitle->setWordWrap(true);
+    titles->addWidget(subtitle);
+    header->addLayout(titles, 1);
+    auto *close = new QPushButton(pick(QStringLiteral("بستن"), QStringLiteral("Close")), this);
+    close->setObjectName(QStringLiteral("closeButton"));
+    connect(close, &QPushButton::clicked, this, [this] { widgets::closeIfPossible(this); });
+    header->addWidget(close, 0, Qt::AlignTop);
+    layout->addLayout(header);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *list = new QWidget(scroll);
+    auto *cards = new QVBoxLayout(list);
+    cards->setSpacing(9);
+    cards->setContentsMargins(0, 12, 0, 0);
+    for (const DiscoveredServer &server : servers) {
+        auto *card = new QFrame(list);
+        card->setObjectName(QStringLiteral("serverCard"));
+        card->setStyleSheet(QStringLiteral("#serverCard{border:1px solid %1;border-radius:13px;}")
+                                .arg(translucent(hintText(), 0.25)));
+        auto *row = new QHBoxLayout(card);
+        auto *computer = new QLabel(card);
+        computer->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(24, 24));
+        row->addWidget(computer);
+        auto *text = new QVBoxLayout;
+        const QString name = server.name.value_or(QString()).isEmpty()
+                                 ? pick(QStringLiteral("پیدا کردن سرور برلو"), QStringLiteral("Find Brelo server"))
+                                 : *server.name;
+        text->addWidget(plainLabel(name, boldPrimaryTextStyle(), card));
+        auto *address = plainLabel(server.host + QLatin1Char(':') + QString::number(server.port), hintTextStyle(), card);
+        address->setLayoutDirection(Qt::LeftToRight);
+        address->setAlignment(isPersian() ? Qt::AlignRight : Qt::AlignLeft);
+        text->addWidget(address);
+        row->addLayout(text, 1);
+        auto *select = new QPushButton(pick(QStringLiteral("انتخاب"), QStringLiteral("Select")), card);
+        select->setObjectName(QStringLiteral("selectButton"));
+        select->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:6px;padding:6px 18px;}")
+                                  .arg(palette().color(QPalette::Highlight).name()));
+        connect(select, &QPushButton::clicked, this, [this, server, onSelected] {
+            if (onSelected)
+                onSelected(server);
+            widgets::closeIfPossible(this);
+        });
+        row->addWidget(select);
+        cards->addWidget(card);
+    }
+    cards->addStretch(1);
+    scroll->setWidget(list);
+    layout->addWidget(scroll, 1);
+}
+
+} // namespace brelo::net::ui

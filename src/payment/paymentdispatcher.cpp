@@ -1,0 +1,187 @@
+#include "payment/paymentdispatcher.h"
+
+#include "core/applog.h"
+#include "payment/behpardakht.h"
+#include "payment/novinpardakht.h"
+#include "payment/samankish.h"
+
+#include <cmath>
+
+namespace brelo::payment {
+
+namespace {
+
+constexpr int rialType = 1;
+constexpr int tomanType = 2;
+constexpr int dollarType = 3;
+constexpr int euroType = 4;
+
+const core::TextPair paymentTerminalTitle{QStringLiteral("کارت خوان"), QStringLiteral("Payment Terminal")};
+
+qint64 portOr(const QString &text, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 port = text.toLongLong(&ok, 10);
+    return ok ? port : fallback;
+}
+
+// Counts a payment as running for as long as it lives, however it ends.
+struct InProgress {
+    explicit InProgress(int &count) : count_(count) { ++count_; }
+    ~InProgress() { --count_; }
+    InProgress(const InProgress &) = delete;
+    InProgress &operator=(const InProgress &) = delete;
+    int &count_;
+};
+
+bool sendsAmount(int kind)
+{
+    return kind == PspKind::NovinPardakht || kind == PspKind::SamanKish || kind == PspKind::BehPardakht
+           || kind == PspKind::IranKish;
+}
+
+} // namespace
+
+QCoro::Task<TerminalResult> TerminalProtocols::novinPardakht(QString ip, qint64 port, qint64 rials)
+{
+    co_return co_await NovinPardakht::pay(std::move(ip), port, rials);
+}
+
+QCoro::Task<TerminalResult> TerminalProtocols::samanKish(qint64 rials, QString ip, qint64 port, QByteArray keyHalf)
+{
+    const SamanKishPosResult r = co_await SamanKish::exchange(rials, std::move(ip), port, std::move(keyHalf));
+    co_return TerminalResult{r.outcome, r.error ? *r.error : QStringLiteral("Response code ") + r.responseCode};
+}
+
+QCoro::Task<TerminalResult> TerminalProtocols::behPardakht(qint64 rials, QString ip, qint64 port)
+{
+    co_return co_await BehPardakht::pay(rials, std::move(ip), port);
+}
+
+QCoro::Task<TerminalResult> TerminalProtocols::iranKish(IranKishSession session, qint64 rials)
+{
+    co_return co_await iranKishPay(std::move(session), rials);
+}
+
+QCoro::Task<> PaymentDispatcher::tell(QPointer<QObject> context, const core::TextPair &title, const core::TextPair &text)
+{
+    if (context)
+        co_await presenter_.showMessage(title.text(), text.text(), false, true);
+}
+
+QCoro::Task<bool> PaymentDispatcher::sendAmountToTerminal(QPointer<QObject> context, PaymentTerminalSettings terminal,
+                                                          double amount)
+{
+    const TerminalResult result = co_await takePayment(std::move(context), std::move(terminal), amount);
+    co_return result.approved();
+}
+
+QCoro::Task<TerminalResult> PaymentDispatcher::takePayment(QPointer<QObject> context, PaymentTerminalSettings terminal,
+                                                           double amount)
+{
+    try {
+        if (!priceType_)
+            priceType_ = co_await currency_.fetchedPriceType();
+        if (!sendsAmount(terminal.terminalId))
+            co_return co_await route(context, terminal, 0);
+
+        if (!priceType_) {
+            core::writeAppLog(QStringLiteral("Card payment refused: the shop's global settings could not be read, so the currency is unknown."));
+            co_await tell(context, paymentTerminalTitle,
+                          {QStringLiteral("تنظیمات فروشگاه از سرور خوانده نشد. لطفا دوباره تلاش کنید."),
+                           QStringLiteral("The shop's settings could not be read from the server. Please try again.")});
+            co_return TerminalResult::decline(QStringLiteral("Currency unknown"));
+        }
+        if (*priceType_ == dollarType || *priceType_ == euroType) {
+            core::writeAppLog(QStringLiteral("Card payment refused: the shop's currency (priceType %1) is not Rial or Toman.")
+                                  .arg(*priceType_));
+            co_await tell(context, paymentTerminalTitle,
+                          {QStringLiteral("پرداخت با کارت خوان فقط با واحد پول ریال یا تومان ممکن است."),
+                           QStringLiteral("Card payments are possible only when the shop's currency is Rial or Toman.")});
+            co_return TerminalResult::decline(QStringLiteral("Currency is not Rial or Toman"));
+        }
+        const double rials = *priceType_ == tomanType ? amount * 10.0 : amount;
+        // 2^53: beyond it a double no longer holds every whole number (and far beyond any terminal).
+        if (!std::isfinite(amount) || amount < 1 || rials >= 9007199254740992.0) {
+            core::writeAppLog(QStringLiteral("Card payment refused: the amount %1 cannot be charged.").arg(amount, 0, 'f'));
+            co_return TerminalResult::decline(QStringLiteral("Invalid amount"));
+        }
+        const InProgress inProgress(running_);
+        const TerminalResult result = co_await route(context, terminal, std::llround(rials));
+        if (result.outcome == PaymentOutcome::NoVerdict) {
+            core::writeAppLog(QStringLiteral("Card payment without verdict: %1 terminal %2:%3, %4 Rials: %5. "
+                                             "The card may have been charged; check the terminal before charging again.")
+                                  .arg(pspKindNames(terminal.terminalId).en, terminal.ip, terminal.port)
+                                  .arg(std::llround(rials))
+                                  .arg(result.detail));
+        }
+        co_return result;
+    } catch (const std::exception &e) {
+        core::writeAppLog(QStringLiteral("Send Price To PSB (Service RPC): ") + QString::fromUtf8(e.what()));
+        co_return TerminalResult::noVerdict(QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<TerminalResult> PaymentDispatcher::route(QPointer<QObject> context, const PaymentTerminalSettings &terminal,
+                                                     qint64 rials)
+{
+    switch (terminal.terminalId) {
+    case PspKind::NovinPardakht:
+        co_return co_await protocols_.novinPardakht(terminal.ip, portOr(terminal.port, novinDefaultPort), rials);
+    case PspKind::SamanKish: {
+        const std::optional<QByteArray> key = samanKey_.samanKishKeyHalf();
+        if (!key) {
+            core::writeAppLog(QStringLiteral("Card payment refused: the Saman Kish MAC key is not set."));
+            co_await tell(context, pspKindNames(PspKind::SamanKish),
+                          {QStringLiteral("کلید امنیتی سامان کیش تنظیم نشده است."),
+                           QStringLiteral("The Saman Kish security key is not set.")});
+            co_return TerminalResult::decline(QStringLiteral("No Saman Kish key"));
+        }
+        co_return co_await protocols_.samanKish(rials, terminal.ip, portOr(terminal.port, samanDefaultPort), *key);
+    }
+    case PspKind::BehPardakht:
+        co_return co_await protocols_.behPardakht(rials, terminal.ip, portOr(terminal.port, behDefaultPort));
+    case PspKind::IranKish: {
+        IranKishSession session;
+        session.deviceSerial = terminal.iranKishDeviceSerial.value_or(QString());
+        session.terminalNumber = terminal.iranKishTerminal.value_or(QString());
+        session.acceptorNumber = terminal.iranKishAcceptorNo.value_or(QString());
+        session.ip = terminal.ip;
+        session.port = portOr(terminal.port, 0);
+        co_return co_await protocols_.iranKish(std::move(session), rials);
+    }
+    case PspKind::AsanPardakht:
+    case PspKind::Parsian:
+    case PspKind::FanAva:
+        co_await tell(context, pspKindNames(terminal.terminalId),
+                      {QStringLiteral("این سرویس هنوز فعال نیست"), QStringLiteral("This service is not yet activated")});
+        co_return TerminalResult::decline(QStringLiteral("Provider not yet activated"));
+    default:
+        co_return TerminalResult::decline(QStringLiteral("Provider sends nothing"));
+    }
+}
+
+namespace {
+PaymentDispatcher *processDispatcher = nullptr;
+}
+
+void setPaymentDispatcher(PaymentDispatcher *dispatcher)
+{
+    processDispatcher = dispatcher;
+}
+
+PaymentDispatcher *paymentDispatcher()
+{
+    return processDispatcher;
+}
+
+QCoro::Task<bool> sendAmountToTerminal(QPointer<QObject> context, PaymentTerminalSettings terminal, double amount)
+{
+    if (!processDispatcher) {
+        core::writeAppLog(QStringLiteral("Send Price To PSB (Service RPC): no payment dispatcher"));
+        co_return false;
+    }
+    co_return co_await processDispatcher->sendAmountToTerminal(std::move(context), std::move(terminal), amount);
+}
+
+} // namespace brelo::payment

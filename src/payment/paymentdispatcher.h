@@ -1,0 +1,91 @@
+#pragma once
+// The one entry for card payments: converts the amount to Rials, picks the provider's protocol by the
+// terminal's kind and answers whether the terminal approved.
+#include "core/dialogpresenter.h"
+#include "payment/irankish.h"
+#include "payment/paymentoutcome.h"
+#include "payment/paymentterminal.h"
+#include "payment/samankishkey.h"
+
+#include <QObject>
+#include <QPointer>
+#include <optional>
+#include <qcorotask.h>
+
+namespace brelo::payment {
+
+// The shop's currency (priceType of the global settings: 1 Rial, 2 Toman, 3 Dollar, 4 Euro), fetched
+// when not yet held; nullopt when the server never gave the settings.
+class ShopCurrencySource {
+public:
+    virtual ~ShopCurrencySource() = default;
+    virtual QCoro::Task<std::optional<int>> fetchedPriceType() = 0;
+};
+
+// The four exchanges, behind one interface so that routing can be checked without terminals.
+class PaymentProtocols {
+public:
+    virtual ~PaymentProtocols() = default;
+    virtual QCoro::Task<TerminalResult> novinPardakht(QString ip, qint64 port, qint64 rials) = 0;
+    virtual QCoro::Task<TerminalResult> samanKish(qint64 rials, QString ip, qint64 port, QByteArray keyHalf) = 0;
+    virtual QCoro::Task<TerminalResult> behPardakht(qint64 rials, QString ip, qint64 port) = 0;
+    virtual QCoro::Task<TerminalResult> iranKish(IranKishSession session, qint64 rials) = 0;
+};
+
+// The real exchanges with their own time-outs.
+class TerminalProtocols : public PaymentProtocols {
+public:
+    QCoro::Task<TerminalResult> novinPardakht(QString ip, qint64 port, qint64 rials) override;
+    QCoro::Task<TerminalResult> samanKish(qint64 rials, QString ip, qint64 port, QByteArray keyHalf) override;
+    QCoro::Task<TerminalResult> behPardakht(qint64 rials, QString ip, qint64 port) override;
+    QCoro::Task<TerminalResult> iranKish(IranKishSession session, qint64 rials) override;
+};
+
+// What the checkout needs of card payments; the dispatcher is the real one, tests give a fake.
+class PaymentPort {
+public:
+    virtual ~PaymentPort() = default;
+    // `context` is the calling screen; a message is shown only while it still exists.
+    virtual QCoro::Task<TerminalResult> takePayment(QPointer<QObject> context, PaymentTerminalSettings terminal,
+                                                    double amount) = 0;
+    virtual bool paymentInProgress() const = 0;
+};
+
+class PaymentDispatcher : public PaymentPort {
+public:
+    static constexpr qint64 novinDefaultPort = 1362;
+    static constexpr qint64 samanDefaultPort = 1197;
+    static constexpr qint64 behDefaultPort = 1024;
+
+    PaymentDispatcher(ShopCurrencySource &currency, PaymentProtocols &protocols, SamanKishKeySource &samanKey,
+                      core::DialogPresenter &presenter)
+        : currency_(currency), protocols_(protocols), samanKey_(samanKey), presenter_(presenter) {}
+
+    QCoro::Task<TerminalResult> takePayment(QPointer<QObject> context, PaymentTerminalSettings terminal,
+                                            double amount) override;
+    QCoro::Task<bool> sendAmountToTerminal(QPointer<QObject> context, PaymentTerminalSettings terminal, double amount);
+
+    // The server said the global settings changed: the next payment reads them again.
+    void dropCachedSettings() { priceType_.reset(); }
+    // True while an amount is with a terminal (or on its way): nothing may end the client then.
+    bool paymentInProgress() const override { return running_ > 0; }
+
+private:
+    QCoro::Task<TerminalResult> route(QPointer<QObject> context, const PaymentTerminalSettings &terminal, qint64 rials);
+    QCoro::Task<> tell(QPointer<QObject> context, const core::TextPair &title, const core::TextPair &text);
+
+    ShopCurrencySource &currency_;
+    PaymentProtocols &protocols_;
+    SamanKishKeySource &samanKey_;
+    core::DialogPresenter &presenter_;
+    std::optional<int> priceType_;
+    int running_ = 0;
+};
+
+// The process-wide dispatcher, installed at start-up.
+void setPaymentDispatcher(PaymentDispatcher *dispatcher);
+PaymentDispatcher *paymentDispatcher();
+// Through the process-wide dispatcher; false (and a log line) when none is installed.
+QCoro::Task<bool> sendAmountToTerminal(QPointer<QObject> context, PaymentTerminalSettings terminal, double amount);
+
+} // namespace brelo::payment

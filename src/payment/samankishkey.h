@@ -1,0 +1,40 @@
+#pragma once
+// The Saman Kish MAC key half is a secret of the shop's installation: kept protected in its own file
+// in the application folder, never in the source or the program.
+#include "core/appfolder.h"
+#include "core/dataprotector.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace brelo::payment {
+
+class SamanKishKeySource {
+public:
+    virtual ~SamanKishKeySource() = default;
+    // The 8-byte key half, or nullopt when none is set (or it cannot be read).
+    virtual std::optional<QByteArray> samanKishKeyHalf() = 0;
+};
+
+class SamanKishKeyStore : public SamanKishKeySource {
+public:
+    static inline const QString fileName = QStringLiteral("PaymentTerminalKey.dll");
+
+    SamanKishKeyStore(core::AppFolder folder, core::DataProtector &protector)
+        : folder_(std::move(folder)), protector_(protector) {}
+
+    // Stores the key half (8 bytes) protected; false with *error when it cannot.
+    bool setKeyHalf(const QByteArray &keyHalf, QString *error = nullptr);
+    void clear();
+    std::optional<QByteArray> samanKishKeyHalf() override;
+
+    // 16 hex digits as the 8 key bytes, as an installer types them.
+    static std::optional<QByteArray> keyHalfFromHex(const QString &hex);
+
+private:
+    core::AppFolder folder_;
+    core::DataProtector &protector_;
+};
+
+} // namespace brelo::payment

@@ -1,0 +1,244 @@
+#include "widgets/datagrid.h"
+
+#include "core/applog.h"
+#include "widgets/griddelegate.h"
+#include "widgets/gridheaderstrip.h"
+#include "widgets/gridmodel.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScroller>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace brelo::widgets {
+
+using Kind = GridCellContent::Kind;
+
+core::TextStyle gridTextStyle()
+{
+    return {core::hintText(), 19, 400};
+}
+
+TableBorder tableBorderAll(const QColor &colour, qreal width)
+{
+    return {colour, width};
+}
+
+DataGrid::DataGrid(GridOptions options, QWidget *parent, const DataGridColumnConfigStore *store) : QWidget(parent)
+{
+    const GridColumns configured = options.columns;
+    const MyDataTableViewConfigName table = options.tableName;
+    engine_ = new GridEngine(std::move(options), this);
+    model_ = new GridModel(*engine_, this);
+    delegate_ = new GridDelegate(*model_, this);
+    if (engine_->options().fontSize) {
+        QFont f = delegate_->font();
+        f.setPixelSize(qRound(*engine_->options().fontSize));
+        delegate_->setFont(f);
+    }
+
+    // The file is tiny: reading it before the first show means the grid never shows without columns and
+    // never renumbers rows the owner has given meanwhile.
+    const DataGridColumnConfigStore &columnStore = store ? *store : DataGridColumnConfigStore::shared();
+    engine_->start(columnStore.loadTableColumnConfig(table, configured));
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(true);
+    scroll_->viewport()->setAutoFillBackground(false);
+    content_ = new QWidget;
+    content_->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(content_);
+    column->setContentsMargins(0, 0, 0, 16);
+    column->setSpacing(0);
+    header_ = new GridHeaderStrip(*this);
+    header_->setParent(content_);
+    table_ = new QTableView(content_);
+    table_->setModel(model_);
+    table_->setItemDelegate(delegate_);
+    table_->horizontalHeader()->hide();
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->horizontalHeader()->setMinimumSectionSize(1);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setMinimumSectionSize(1);
+    table_->verticalHeader()->setDefaultSectionSize(int(engine_->options().rowHeight));
+    table_->setShowGrid(false);
+    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table_->setFrameShape(QFrame::NoFrame);
+    table_->setFocusPolicy(Qt::NoFocus);
+    QScroller::grabGesture(table_->viewport(), QScroller::TouchGesture);
+    column->addWidget(header_, 0, Qt::AlignLeading | Qt::AlignTop);
+    column->addWidget(table_, 1, Qt::AlignLeading);
+    scroll_->setWidget(content_);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll_);
+
+    connect(table_, &QTableView::clicked, this, &DataGrid::onBodyClicked);
+    connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        const auto kind = Kind(index.data(GridModel::CellKindRole).toInt());
+        if (kind != Kind::Edit && kind != Kind::Delete && kind != Kind::Link && kind != Kind::Check)
+            engine_->doubleTap(index.row());
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        header_->refresh();
+        openEditors();
+        scheduleMeasure();
+    });
+    connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, &DataGrid::scheduleMeasure);
+    header_->rebuild();
+    openEditors();
+    scheduleMeasure();
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setGridRows(const GridRows &rows, bool renumber)
+{
+    engine_->setGridRows(rows, renumber);
+}
+
+void setGridRows(const QPointer<DataGrid> &grid, const GridRows &rows, bool renumber)
+{
+    if (grid)
+        grid->setGridRows(rows, renumber);
+}
+
+void DataGrid::setHeaderOptions(bool showFilterRow, bool showTotalsRow)
+{
+    if (showFilterRow == showFilterRow_ && showTotalsRow == showTotalsRow_)
+        return;
+    showFilterRow_ = showFilterRow;
+    showTotalsRow_ = showTotalsRow;
+    header_->refresh();
+    measureNow();
+}
+
+QWidget *DataGrid::filterInput(const QString &key) const
+{
+    return header_->filterInput(key);
+}
+
+QToolButton *DataGrid::totalsButton(const QString &key) const
+{
+    return header_->totalsButton(key);
+}
+
+QLineEdit *DataGrid::totalsField(const QString &key) const
+{
+    return header_->totalsField(key);
+}
+
+void DataGrid::onBodyClicked(const QModelIndex &index)
+{
+    const int row = index.row();
+    switch (Kind(index.data(GridModel::CellKindRole).toInt())) {
+    case Kind::Edit:
+        engine_->pressEdit(row);
+        break;
+    case Kind::Delete:
+        engine_->pressDelete(row);
+        break;
+    case Kind::Link:
+        engine_->pressLink(row, model_->columnKey(index.column()));
+        break;
+    case Kind::Check:
+        engine_->setRowCheck(row, index.data(Qt::CheckStateRole).toInt() != Qt::Checked);
+        break;
+    default:
+        engine_->tap(row);
+    }
+}
+
+void DataGrid::openEditors()
+{
+    const auto &cols = engine_->effectiveColumns();
+    for (int c = 0; c < cols.size(); ++c) {
+        if (cols.at(c).type != QLatin1String("tbp") && cols.at(c).type != QLatin1String("tbd"))
+            continue;
+        for (int r = 0; r < model_->rowCount(); ++r)
+            table_->openPersistentEditor(model_->index(r, c));
+    }
+}
+
+int DataGrid::headerNaturalWidth(int column) const
+{
+    const auto &cols = engine_->effectiveColumns();
+    const GridColumn &c = cols.at(column);
+    const QString key = cols.keyAt(column);
+    if (c.isActionColumn())
+        return QFontMetrics(core::appTextStyle().font()).horizontalAdvance(c.name) + 6;
+    const core::TextStyle style = key == rowNumberKey ? core::appTextStyle() : core::primaryTextStyle();
+    const int name = key == checkKey ? 20 + 18 : QFontMetrics(style.font()).horizontalAdvance(c.name);
+    const int gap = key == rowNumberKey || key == checkKey ? 0 : 9;
+    // A few pixels spare so rounding never elides a name that fits.
+    return name + gap + sortArrowWidth + 2 * 9 + 4;
+}
+
+void DataGrid::scheduleMeasure()
+{
+    if (measureScheduled_)
+        return;
+    measureScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        measureScheduled_ = false;
+        measureNow();
+    });
+}
+
+void DataGrid::measureNow()
+{
+    try {
+        const auto &cols = engine_->effectiveColumns();
+        const int rows = model_->rowCount();
+        int first = 0;
+        int last = -1;
+        if (rows > 0) {
+            first = std::max(0, table_->rowAt(0));
+            const int viewportRows = table_->viewport()->height() / std::max(1, int(engine_->options().rowHeight)) + 1;
+            const int atBottom = table_->rowAt(table_->viewport()->height() - 1);
+            last = atBottom >= 0 ? atBottom : std::min(rows - 1, first + viewportRows);
+        }
+        for (int c = 0; c < cols.size(); ++c) {
+            int widest = headerNaturalWidth(c);
+            for (int r = first; r <= last; ++r)
+                widest = std::max(widest, delegate_->naturalWidth(model_->index(r, c)));
+            widths_.measure(cols.keyAt(c), widest);
+        }
+        widths_.applySwitches(cols, showFilterRow_, showTotalsRow_);
+        applyWidths();
+    } catch (const std::exception &e) {
+        core::writeAppLog(QStringLiteral("Set Column Widths Exception: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void DataGrid::applyWidths()
+{
+    const auto &cols = engine_->effectiveColumns();
+    int total = 0;
+    for (int c = 0; c < cols.size(); ++c) {
+        const int w = int(widths_.width(cols.keyAt(c)));
+        if (table_->horizontalHeader()->sectionSize(c) != w)
+            table_->horizontalHeader()->resizeSection(c, w);
+        total += w;
+    }
+    const int scrollBar = table_->verticalScrollBar()->isVisible() ? table_->verticalScrollBar()->width() : 0;
+    header_->setFixedWidth(total);
+    table_->setFixedWidth(total + scrollBar);
+    content_->setMinimumWidth(total + scrollBar);
+    // The scroll area sizes its content on a layout request; narrower columns must shrink it too.
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(scroll_, &request);
+    header_->relayout();
+}
+
+} // namespace brelo::widgets

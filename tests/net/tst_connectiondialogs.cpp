@@ -1,0 +1,216 @@
+#include "core/clock.h"
+#include "core/language.h"
+#include "core/theme.h"
+#include "net/ui/connectiondiagnosticsdialog.h"
+#include "net/ui/serverfinderdialog.h"
+#include "widgets/dialogs.h"
+#include "support/testenv.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace brelo;
+using namespace brelo::net::ui;
+using S = DiagnosticStep;
+using St = DiagnosticStatus;
+
+namespace {
+
+// A diagnostics run whose results the test sets; a run waits until the test releases it.
+class FakeSession : public DiagnosticsSession {
+public:
+    QString address = "192.168.1.10", port = "36366";
+    std::vector<DiagnosticStepResult> stepResults;
+    bool isRunning = false, local = true, success = false;
+    std::optional<QString> addrError, portErr;
+    std::function<void()> changed;
+    int runs = 0;
+    bool finishWithSuccess = false;
+
+    QString addressText() const override { return address; }
+    QString portText() const override { return port; }
+    void setAddressText(const QString &t) override { address = t; }
+    void setPortText(const QString &t) override { port = t; }
+    std::vector<DiagnosticStepResult> results() const override { return stepResults; }
+    bool running() const override { return isRunning; }
+    bool localServer() const override { return local; }
+    bool succeeded() const override { return success; }
+    std::optional<QString> addressError() const override { return addrError; }
+    std::optional<QString> portError() const override { return portErr; }
+    QCoro::Task<> runConnectionDiagnostics() override
+    {
+        if (isRunning)
+            co_return;
+        ++runs;
+        isRunning = true;
+        if (changed)
+            changed();
+        co_await core::sleepFor(core::Clock::system(), std::chrono::milliseconds(30));
+        isRunning = false;
+        success = finishWithSuccess;
+        if (changed)
+            changed();
+    }
+    void setOnChanged(std::function<void()> c) override { changed = std::move(c); }
+};
+
+} // namespace
+
+class TestConnectionDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        test::initProcessAppFolder();
+        core::ensureThemeLoaded(1);
+        core::setCurrentLanguage(core::Language::English);
+    }
+
+    void finderChoosesOrCloses()
+    {
+        const QList<DiscoveredServer> servers{{"127.0.0.1", 36366, "<b>Shop</b>"}, {"127.0.0.2", 36367, std::nullopt}};
+        std::optional<DiscoveredServer> picked;
+        QWidget window;
+        window.resize(1000, 700);
+        window.show();
+        {
+            auto *finder = new ServerFinderDialog(servers, [&](const DiscoveredServer &s) { picked = s; });
+            QPointer<widgets::DialogHandle> handle = widgets::showAppDialog(&window, finder);
+            const auto labels = finder->findChildren<QLabel *>();
+            const auto named = std::find_if(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "<b>Shop</b>"; });
+            QVERIFY(named != labels.end());
+            QCOMPARE((*named)->textFormat(), Qt::PlainText); // a server name is never markup
+            QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "127.0.0.2:36367"; }));
+            // A server without a name shows the title text in its place.
+            QCOMPARE(std::count_if(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "Find Brelo server"; }), 2);
+            finder->findChild<QPushButton *>("closeButton")->click();
+            QVERIFY(!handle || handle->isClosed());
+            QVERIFY(!picked);
+        }
+        auto *finder = new ServerFinderDialog(servers, [&](const DiscoveredServer &s) { picked = s; });
+        QPointer<widgets::DialogHandle> handle = widgets::showAppDialog(&window, finder);
+        finder->findChildren<QPushButton *>("selectButton").at(1)->click();
+        QCOMPARE(picked, servers[1]);
+        QVERIFY(!handle || handle->isClosed());
+    }
+
+    void finderSize_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("small") << QSize(800, 480) << QSize(520, 360);
+        QTest::newRow("middle") << QSize(1100, 800) << QSize(605, 520);
+        QTest::newRow("large") << QSize(1920, 1080) << QSize(690, 590);
+    }
+    void finderSize()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QSize, expected);
+        QCOMPARE(ServerFinderDialog::sizeFor(screen), expected);
+    }
+
+    void buttonLayout_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<int>("perLine");
+        QTest::addColumn<qreal>("buttonWidth");
+        QTest::newRow("250") << 250.0 << 1 << 190.0;
+        QTest::newRow("150") << 150.0 << 1 << 150.0;
+        QTest::newRow("309") << 309.0 << 2 << 150.0;
+        QTest::newRow("350") << 350.0 << 2 << 170.5;
+        QTest::newRow("400") << 400.0 << 2 << 190.0;
+        QTest::newRow("468") << 468.0 << 3 << 150.0;
+        QTest::newRow("600") << 600.0 << 3 << 190.0;
+    }
+    void buttonLayout()
+    {
+        QFETCH(qreal, width);
+        QFETCH(int, perLine);
+        QFETCH(qreal, buttonWidth);
+        const ButtonRowLayout row = diagnosticsButtonLayout(width);
+        QCOMPARE(row.perLine, perLine);
+        QCOMPARE(row.buttonWidth, buttonWidth);
+    }
+
+    void summaryHint_data()
+    {
+        QTest::addColumn<bool>("succeeded");
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<QList<int>>("failures");
+        QTest::addColumn<QString>("hint");
+        const QString ready = "The connection is ready. You can close this window.";
+        const QString firewall = "Check that the server is on, the entered IP and port are correct, and the port is allowed by the firewall.";
+        const QString correct = "Correct the highlighted items and run the diagnostics again.";
+        const QString network = "Check the network cable, Wi-Fi, VPN, proxy, and DNS settings, then try again.";
+        QTest::newRow("succeeded") << true << true << QList<int>{int(S::internet)} << ready;
+        QTest::newRow("port and internet failed") << false << false << QList<int>{int(S::serverPort), int(S::internet), int(S::dns)} << firewall;
+        QTest::newRow("address failed") << false << true << QList<int>{int(S::address)} << firewall;
+        QTest::newRow("api failed") << false << true << QList<int>{int(S::serverApi)} << firewall;
+        QTest::newRow("public, internet and dns failed") << false << false << QList<int>{int(S::internet), int(S::dns)} << network;
+        QTest::newRow("local, internet and dns failed") << false << true << QList<int>{int(S::internet), int(S::dns)} << correct;
+        QTest::newRow("public, adapter failed") << false << false << QList<int>{int(S::networkAdapter)} << correct;
+    }
+    void summaryHint()
+    {
+        QFETCH(bool, succeeded);
+        QFETCH(bool, local);
+        QFETCH(QList<int>, failures);
+        QFETCH(QString, hint);
+        std::vector<DiagnosticStepResult> results;
+        for (int step = 0; step <= int(S::dns); ++step)
+            results.push_back({S(step), failures.contains(step) ? St::failure : St::success, {}});
+        QCOMPARE(diagnosticSummaryHint(succeeded, local, results), hint);
+    }
+
+    void dialogLocksWhileRunningAndClosesAfterSuccess()
+    {
+        auto owned = std::make_unique<FakeSession>();
+        FakeSession *session = owned.get();
+        session->stepResults = {{S::address, St::success, "ok"}, {S::serverPort, St::failure, "refused"}};
+        bool exited = false;
+        QWidget window;
+        window.resize(1000, 800);
+        window.show();
+        auto *dialog = new ConnectionDiagnosticsDialog(std::move(owned), [&] { exited = true; });
+        QPointer<widgets::DialogHandle> handle = widgets::showAppDialog(&window, dialog);
+        QCOMPARE(dialog->findChild<QLabel *>("summaryHint")->text().contains("firewall"), true);
+
+        auto run = dialog->startFirstRun();
+        QVERIFY(session->isRunning);
+        for (const char *name : {"tryAgainButton", "closeButton", "exitButton", "headerClose"})
+            QVERIFY2(!dialog->findChild<QPushButton *>(name)->isEnabled(), name);
+        QVERIFY(!dialog->findChild<QWidget *>("addressField")->isEnabled());
+        dialog->requestClose(); // while running: stays open
+        QVERIFY(handle && !handle->isClosed());
+        QCoro::waitFor(std::move(run));
+        QVERIFY(handle && !handle->isClosed()); // no success: the operator reads the results
+        QVERIFY(dialog->findChild<QPushButton *>("tryAgainButton")->isEnabled());
+        dialog->findChild<QPushButton *>("exitButton")->click();
+        QVERIFY(exited);
+
+        session->finishWithSuccess = true;
+        QCoro::waitFor(dialog->startFirstRun());
+        QCOMPARE(session->runs, 2);
+        QVERIFY(!handle || handle->isClosed());
+    }
+
+    void dialogShowsErrorsAndBanner()
+    {
+        auto owned = std::make_unique<FakeSession>();
+        owned->local = false;
+        owned->addrError = "The IP is not valid";
+        ConnectionDiagnosticsDialog dialog(std::move(owned), nullptr);
+        QVERIFY(dialog.findChild<QLabel *>("serverKindBanner")->text().contains("Internet server detected"));
+        const auto labels = dialog.findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "The IP is not valid"; }));
+        core::setCurrentLanguage(core::Language::Persian);
+        ConnectionDiagnosticsDialog persian(std::make_unique<FakeSession>(), nullptr);
+        QCOMPARE(persian.layoutDirection(), Qt::RightToLeft);
+        QVERIFY(persian.findChild<QLabel *>("serverKindBanner")->text().contains("سرور شبکه داخلی شناسایی شد"));
+        core::setCurrentLanguage(core::Language::English);
+    }
+};
+
+QTEST_MAIN(TestConnectionDialogs)
+#include "tst_connectiondialogs.moc"

@@ -1,0 +1,235 @@
+#include "core/language.h"
+#include "support/testenv.h"
+#include "widgets/datagrid.h"
+#include "widgets/gridheaderstrip.h"
+#include "widgets/gridmodel.h"
+#include "widgets/textbox.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace brelo::widgets;
+
+namespace {
+GridColumns basketColumns()
+{
+    return {{"name", gridColumn("Good", "str")},
+            {"count", gridColumn("Quantity", "num", "n", "l")},
+            {"unitPrice", gridColumn("Unit price", "num", "tbp", "l")},
+            {"totalPrice", gridColumn("Total", "num", "m", "l")}};
+}
+
+GridRows basket()
+{
+    return makeGridRows({{{"name", "Tea"}, {"count", 2.5}, {"unitPrice", 12000}, {"totalPrice", 30000}},
+                         {{"name", "Bread"}, {"count", 1}, {"unitPrice", 5000}, {"totalPrice", 5000}},
+                         {{"name", "Milk"}, {"count", 3}, {"unitPrice", 0}, {"totalPrice", 0}}});
+}
+
+QPoint centreOf(QTableView *t, int row, int column)
+{
+    return t->visualRect(t->model()->index(row, column)).center();
+}
+} // namespace
+
+class TestDataGridView : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    std::unique_ptr<DataGridColumnConfigStore> store_;
+
+    std::unique_ptr<DataGrid> makeGrid(GridOptions o)
+    {
+        auto grid = std::make_unique<DataGrid>(std::move(o), nullptr, store_.get());
+        grid->resize(900, 400);
+        grid->show();
+        QTest::qWait(20);
+        return grid;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        brelo::test::initProcessAppFolder();
+        brelo::core::setCurrentLanguage(brelo::core::Language::English);
+        store_ = std::make_unique<DataGridColumnConfigStore>(brelo::core::AppFolder(dir_.path()));
+    }
+
+    void cellTextsAndColumns()
+    {
+        GridOptions o;
+        o.columns = basketColumns();
+        o.rows = basket();
+        o.showDelete = true;
+        o.showRowNumber = true;
+        auto grid = makeGrid(o);
+        const GridModel &m = grid->model();
+        QCOMPARE(m.columnCount(), 6);
+        QCOMPARE(m.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Delete"));
+        QCOMPARE(m.data(m.index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("1"));
+        QCOMPARE(m.data(m.index(0, 3), Qt::DisplayRole).toString(), QStringLiteral("2.500"));
+        QCOMPARE(m.data(m.index(0, 5), Qt::DisplayRole).toString(), QStringLiteral("30,000"));
+        QCOMPARE(m.data(m.index(2, 5), Qt::DisplayRole).toString(), QString());
+        QCOMPARE(Qt::Alignment(m.data(m.index(0, 3), Qt::TextAlignmentRole).toInt()),
+                 Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+        QCOMPARE(m.data(m.index(1, 2), Qt::BackgroundRole).value<QColor>(), brelo::core::fluentBack2());
+        QCOMPARE(m.data(m.index(0, 2), Qt::BackgroundRole).value<QColor>(), brelo::core::fluentBack3());
+        grid->engine().select(1);
+        QCOMPARE(m.data(m.index(1, 2), Qt::BackgroundRole).value<QColor>().rgba(), 0xA158B0F6u);
+        // Every column is at least as wide as its widest cell.
+        QVERIFY(grid->columnWidth("name") >= QFontMetrics(brelo::core::primaryTextStyle().font()).horizontalAdvance("Bread"));
+    }
+
+    void tapsAndActions()
+    {
+        QStringList calls;
+        GridOptions o;
+        o.columns = basketColumns();
+        o.rows = basket();
+        o.showEdit = true;
+        o.showDelete = true;
+        o.onEdit = [&](const GridRow &r) { calls << "edit " + r->value("name").toString(); };
+        o.onDelete = [&](const GridRow &r) { calls << "delete " + r->value("name").toString(); };
+        GridLinkAction link;
+        link.onPressed = [&](const GridRow &r) { calls << "link " + r->value("name").toString(); };
+        o.links = {link};
+        auto grid = makeGrid(o);
+        QTableView *t = grid->body();
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, centreOf(t, 1, 3));
+        QCOMPARE(grid->engine().selection().index, 1);
+        QVERIFY(calls.isEmpty());
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, centreOf(t, 2, 1)); // delete
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, centreOf(t, 0, 2)); // link0
+        // A double tap: the first click, then the double-click event and its release.
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, centreOf(t, 1, 3));
+        QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, centreOf(t, 1, 3));
+        QTest::mouseRelease(t->viewport(), Qt::LeftButton, {}, centreOf(t, 1, 3));
+        QCOMPARE(calls, (QStringList{"delete Milk", "link Tea", "edit Bread"}));
+        QCOMPARE(grid->engine().selection().index, 1);
+    }
+
+    void editWritesIntoTheRow()
+    {
+        GridOptions o;
+        o.columns = basketColumns();
+        const GridRows rows = basket();
+        auto grid = makeGrid(o);
+        grid->setGridRows(rows);
+        QTest::qWait(10);
+        QTableView *t = grid->body();
+        auto *box = qobject_cast<TextBox *>(t->indexWidget(grid->model().index(1, 2)));
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("5,000"));
+        auto *line = qobject_cast<QLineEdit *>(box->editor());
+        QVERIFY(line);
+        line->setFocus();
+        line->selectAll();
+        for (QChar ch : QStringLiteral("۷۵۰۰")) { // typed on a Persian keyboard
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(line, &press);
+        }
+        QCOMPARE(rows[1]->value("unitPrice").toDouble(), 7500.0);
+        QCOMPARE(grid->engine().selection().index, 1);
+        QCOMPARE(rows[0]->value("unitPrice").toInt(), 12000);
+    }
+
+    void headerSortsAndFilters()
+    {
+        GridOptions o;
+        o.columns = basketColumns();
+        o.rows = basket();
+        auto grid = makeGrid(o);
+        GridHeaderStrip *h = grid->header();
+        const int total = grid->model().columnCount() - 1;
+        QTest::mouseClick(h, Qt::LeftButton, {}, h->columnRect(total).center());
+        QCOMPARE(grid->engine().shownRows().first()->value("name").toString(), QStringLiteral("Milk"));
+        QTest::mouseClick(h, Qt::LeftButton, {}, h->columnRect(total).center());
+        QCOMPARE(grid->engine().shownRows().first()->value("name").toString(), QStringLiteral("Tea"));
+
+        grid->setHeaderOptions(true, true);
+        auto *nameFilter = qobject_cast<QLineEdit *>(grid->filterInput("name"));
+        QVERIFY(nameFilter);
+        QTest::keyClicks(nameFilter, "ea");
+        QCOMPARE(grid->engine().visibleCount(), 2);
+        // With the filter row on, a tap beside the arrow types into the input instead of sorting.
+        QTest::mouseClick(h, Qt::LeftButton, {}, h->columnRect(total).center());
+        QVERIFY(grid->engine().sortAscending() == false);
+        QTest::mouseClick(h, Qt::LeftButton, {}, h->arrowRect(total).center());
+        QVERIFY(grid->engine().sortAscending());
+
+        // Totals over all rows, not the filtered ones.
+        QToolButton *mode = grid->totalsButton("totalPrice");
+        QVERIFY(mode && mode->menu());
+        mode->menu()->actions().at(0)->trigger();
+        QCOMPARE(grid->totalsField("totalPrice")->text(), QStringLiteral("35,000"));
+        QCOMPARE(mode->text(), QStringLiteral("+"));
+        grid->totalsButton("count")->menu()->actions().at(2)->trigger();
+        QCOMPARE(grid->totalsField("count")->text(), QStringLiteral("1"));
+        QVERIFY(!grid->totalsButton("name"));
+    }
+
+    void widthsGrowOnlyAndFollowSwitches()
+    {
+        GridOptions o;
+        o.columns = basketColumns();
+        o.rows = makeGridRows({{{"name", "A very long name of a good that needs room"}}});
+        auto grid = makeGrid(o);
+        const double wide = grid->columnWidth("name");
+        grid->setGridRows(makeGridRows({{{"name", "Tea"}}}));
+        QTest::qWait(10);
+        QCOMPARE(grid->columnWidth("name"), wide);
+        const double count = grid->columnWidth("count");
+        grid->setHeaderOptions(false, true);
+        QCOMPARE(grid->columnWidth("count"), count + 99);
+        QCOMPARE(grid->columnWidth("name"), wide);
+        grid->setHeaderOptions(false, false);
+        QCOMPARE(grid->columnWidth("count"), count);
+    }
+
+    void unreadableColumnFileKeepsColumns()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath("data_table_configs.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{ not json");
+        f.close();
+        const DataGridColumnConfigStore store{brelo::core::AppFolder(dir.path())};
+        brelo::test::clearAppLog();
+        GridOptions o;
+        o.columns = basketColumns();
+        o.showEdit = true;
+        DataGrid grid(o, nullptr, &store);
+        QCOMPARE(grid.engine().effectiveColumns().keys(), (QStringList{"edit", "name", "count", "unitPrice", "totalPrice"}));
+        QVERIFY(grid.engine().ready());
+        QCOMPARE(brelo::test::readAppLog().count("Load Table Column Config Exception: "), 1);
+    }
+
+    void rightToLeftPutsActionsRight()
+    {
+        GridOptions o;
+        o.columns = basketColumns();
+        o.rows = basket();
+        o.showEdit = true;
+        auto grid = std::make_unique<DataGrid>(o, nullptr, store_.get());
+        grid->setLayoutDirection(Qt::RightToLeft);
+        grid->resize(900, 400);
+        grid->show();
+        QTest::qWait(20);
+        QTableView *t = grid->body();
+        QVERIFY(t->visualRect(grid->model().index(0, 0)).x() > t->visualRect(grid->model().index(0, 1)).x());
+        GridHeaderStrip *h = grid->header();
+        QVERIFY(h->columnRect(0).x() > h->columnRect(1).x());
+        // The header cells stand over their body columns.
+        const QPoint bodyEdit = t->viewport()->mapTo(grid.get(), t->visualRect(grid->model().index(0, 0)).topLeft());
+        QCOMPARE(h->mapTo(grid.get(), h->columnRect(0).topLeft()).x(), bodyEdit.x());
+    }
+};
+
+QTEST_MAIN(TestDataGridView)
+#include "tst_datagridview.moc"

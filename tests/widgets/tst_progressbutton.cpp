@@ -1,0 +1,152 @@
+#include "core/language.h"
+#include "support/testenv.h"
+#include "widgets/progressbutton.h"
+#include <QtTest>
+#include <map>
+
+using namespace brelo;
+using namespace brelo::widgets;
+using S = ProgressButtonState;
+using TimeTable = QList<QPair<int, int>>;
+
+namespace {
+// Runs the button's delayed work when the test moves its clock.
+struct FakeTimers {
+    int now = 0;
+    std::multimap<int, std::function<void()>> pending;
+    ProgressButtonModel::Scheduler scheduler()
+    {
+        return [this](int ms, std::function<void()> work) { pending.emplace(now + ms, std::move(work)); };
+    }
+    void advanceTo(int t)
+    {
+        while (!pending.empty() && pending.begin()->first <= t) {
+            auto work = std::move(pending.begin()->second);
+            now = pending.begin()->first;
+            pending.erase(pending.begin());
+            work();
+        }
+        now = t;
+    }
+};
+} // namespace
+
+class TestProgressButton : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::initProcessAppFolder(); }
+    void init() { core::setCurrentLanguage(core::Language::English); }
+    void fallsBackToIdle_data();
+    void fallsBackToIdle();
+    void captions_data();
+    void captions();
+    void tapsAndWidth();
+};
+
+void TestProgressButton::fallsBackToIdle_data()
+{
+    // Each step: the time in ms and the state set then; checks: a time and the state expected.
+    QTest::addColumn<TimeTable>("steps");
+    QTest::addColumn<TimeTable>("checks");
+    QTest::newRow("success alone") << TimeTable{{0, int(S::success)}}
+                                   << TimeTable{{2999, int(S::success)}, {3000, int(S::idle)}};
+    QTest::newRow("success then fail: the older timer cuts the fail short")
+        << TimeTable{{0, int(S::success)}, {1000, int(S::fail)}}
+        << TimeTable{{2999, int(S::fail)}, {3000, int(S::idle)}, {4000, int(S::idle)}};
+    QTest::newRow("success then loading stays loading")
+        << TimeTable{{0, int(S::success)}, {1000, int(S::loading)}}
+        << TimeTable{{3000, int(S::loading)}, {5000, int(S::loading)}};
+    QTest::newRow("alarm then idle then fail")
+        << TimeTable{{0, int(S::alarm)}, {500, int(S::idle)}, {1000, int(S::fail)}}
+        << TimeTable{{3000, int(S::idle)}, {3500, int(S::idle)}};
+}
+
+void TestProgressButton::fallsBackToIdle()
+{
+    QFETCH(TimeTable, steps);
+    QFETCH(TimeTable, checks);
+    FakeTimers timers;
+    ProgressButtonModel model(timers.scheduler());
+    TimeTable events;
+    for (auto s : steps)
+        events << qMakePair(s.first, -1 - s.second);
+    for (auto c : checks)
+        events << qMakePair(c.first, c.second);
+    std::stable_sort(events.begin(), events.end(), [](auto a, auto b) { return a.first < b.first; });
+    for (auto e : events) {
+        timers.advanceTo(e.first);
+        if (e.second < 0)
+            model.setState(S(-1 - e.second));
+        else
+            QCOMPARE(int(model.state()), e.second);
+    }
+}
+
+void TestProgressButton::captions_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("persian");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<int>("detailSize");
+    QTest::newRow("loading default") << int(S::loading) << QString() << false << "In Progress..." << "" << 13;
+    QTest::newRow("success fa") << int(S::success) << QString() << true << QString::fromUtf8("انجام شد") << "" << 13;
+    QTest::newRow("fail with text") << int(S::fail) << "No route" << false << "Failed" << "No route" << 9;
+    QTest::newRow("alarm with text") << int(S::alarm) << "Enter the required field values" << false << "Alarm"
+                                     << "Enter the required field values" << 13;
+    QTest::newRow("fail fa") << int(S::fail) << QString() << true << QString::fromUtf8("خطا") << "" << 9;
+    QTest::newRow("idle with text") << int(S::idle) << "Retry" << false << "Retry" << "" << 13;
+}
+
+void TestProgressButton::captions()
+{
+    QFETCH(int, state);
+    QFETCH(QString, text);
+    QFETCH(bool, persian);
+    QFETCH(QString, heading);
+    QFETCH(QString, detail);
+    QFETCH(int, detailSize);
+    core::setCurrentLanguage(persian ? core::Language::Persian : core::Language::English);
+    ProgressButtonModel model(nullptr);
+    model.setState(S(state), text.isNull() ? std::nullopt : std::optional<QString>(text));
+    QCOMPARE(model.currentCaption().heading, heading);
+    QCOMPARE(model.currentCaption().detail, detail);
+    QCOMPARE(model.currentCaption().detailSize, detailSize);
+    QVERIFY(!model.currentCaption().useOwnLabel);
+}
+
+void TestProgressButton::tapsAndWidth()
+{
+    int taps = 0;
+    ProgressButtonOptions o;
+    o.label = QStringLiteral("Save");
+    o.onPressed = [&taps] { ++taps; };
+    o.finalDelayMs = 50;
+    ProgressButton button(o);
+    button.show();
+    QCOMPARE(button.width(), 169);
+    const QList<QPair<S, bool>> table{{S::idle, true}, {S::loading, false}, {S::inactive, false},
+                                      {S::success, true}, {S::alarm, true}, {S::fail, true}};
+    for (auto [state, runs] : table) {
+        button.setState(state);
+        const int before = taps;
+        button.click();
+        QCOMPARE(taps - before, runs ? 1 : 0);
+    }
+    button.setState(S::loading);
+    QCOMPARE(button.model().width(), 169 * 0.9);
+    QTRY_COMPARE(button.width(), 152);
+    button.setState(S::idle, QStringLiteral("Again"));
+    QCOMPARE(button.shownText(), QStringLiteral("Again"));
+    button.setState(S::idle);
+    QCOMPARE(button.shownText(), QStringLiteral("Save")); // the own label comes back
+    QTRY_COMPARE(button.width(), 169);
+    button.setState(S::fail, QStringLiteral("Port closed"));
+    QTRY_COMPARE(button.state(), S::idle); // the injected delay
+    QCOMPARE(button.currentColour().isValid(), true);
+    QCOMPARE(progressButtonStateText(S::alarm), QStringLiteral("ProgressButtonState.alarm"));
+}
+
+QTEST_MAIN(TestProgressButton)
+#include "tst_progressbutton.moc"
