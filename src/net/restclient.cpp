@@ -232,6 +232,11 @@ struct AttemptWatch {
     std::optional<HttpErrorKind> abortedAs;
     bool headersReceived = false;
     qint64 uploaded = 0;
+    bool newConnection = false; // QtNetwork opened a connection for this request
+    // The time-out is an idle limit per phase. Activity only moves a mark; the one timer checks the
+    // mark when it fires, so progress events cost no timer restarts.
+    QElapsedTimer clock;
+    qint64 activityAt = 0;
     QTimer timer;
 };
 
@@ -331,18 +336,47 @@ QCoro::Task<HttpResponse> runAttempt(std::shared_ptr<const ApiClient::Config> co
                                                         : HttpErrorKind::receiveTimeout;
     };
     const auto enter = [watch, limitOf](AttemptWatch::Phase phase) {
+        const bool changed = phase != watch->phase;
         watch->phase = phase;
-        watch->timer.start(limitOf(phase));
+        watch->activityAt = watch->clock.elapsed();
+        const int limit = int(limitOf(phase).count());
+        if (!watch->timer.isActive() || (changed && watch->timer.remainingTime() > limit))
+            watch->timer.start(limit);
     };
     const qint64 bodySize = request.body.size();
+    // QtNetwork tells nothing when a request without a body has connected. On a new connection a
+    // probe connection to the same server tells whether a wait is still the connect or already the
+    // reply; a kept-alive connection was connected from the start.
+    std::unique_ptr<QTcpSocket> probe;
     watch->timer.setSingleShot(true);
-    QObject::connect(&watch->timer, &QTimer::timeout, r, [w = watch.get(), r, kindOf] {
+    QObject::connect(&watch->timer, &QTimer::timeout, r, [w = watch.get(), r, kindOf, limitOf, bodySize] {
+        // A kept-alive connection was connected from the start: a request without a body then
+        // waits only for the reply.
+        if (w->phase == AttemptWatch::Phase::connecting && bodySize == 0 && !w->newConnection)
+            w->phase = AttemptWatch::Phase::receiving;
+        const qint64 idle = w->clock.elapsed() - w->activityAt;
+        const qint64 limit = limitOf(w->phase).count();
+        if (idle < limit) {
+            w->timer.start(int(limit - idle));
+            return;
+        }
         w->abortedAs = kindOf(w->phase);
         r->abort();
     });
-    QObject::connect(r, &QNetworkReply::socketStartedConnecting, r, [watch, enter] {
+    QObject::connect(r, &QNetworkReply::socketStartedConnecting, r, [watch, enter, bodySize, &probe, &request] {
+        watch->newConnection = true;
         if (watch->phase == AttemptWatch::Phase::connecting)
             enter(AttemptWatch::Phase::connecting);
+        if (bodySize == 0 && !probe) {
+            probe = std::make_unique<QTcpSocket>();
+            probe->setProxy(QNetworkProxy::NoProxy);
+            QObject::connect(probe.get(), &QTcpSocket::connected, probe.get(), [watch, enter, p = probe.get()] {
+                p->abort();
+                if (watch->phase == AttemptWatch::Phase::connecting)
+                    enter(AttemptWatch::Phase::receiving);
+            });
+            probe->connectToHost(request.url.host(), quint16(request.url.port(80)));
+        }
     });
     QObject::connect(r, &QNetworkReply::uploadProgress, r, [watch, enter](qint64 sent, qint64 total) {
         if (sent <= 0 || watch->phase == AttemptWatch::Phase::receiving)
@@ -370,19 +404,7 @@ QCoro::Task<HttpResponse> runAttempt(std::shared_ptr<const ApiClient::Config> co
     });
     if (options.onProgress)
         QObject::connect(r, &QNetworkReply::downloadProgress, r, options.onProgress);
-    // QtNetwork tells nothing when a request without a body has connected; a probe connection to
-    // the same server tells whether a wait is still the connect or already the reply.
-    std::unique_ptr<QTcpSocket> probe;
-    if (bodySize == 0) {
-        probe = std::make_unique<QTcpSocket>();
-        probe->setProxy(QNetworkProxy::NoProxy);
-        QObject::connect(probe.get(), &QTcpSocket::connected, r, [watch, enter, p = probe.get()] {
-            p->abort();
-            if (watch->phase == AttemptWatch::Phase::connecting)
-                enter(AttemptWatch::Phase::receiving);
-        });
-        probe->connectToHost(request.url.host(), quint16(request.url.port(80)));
-    }
+    watch->clock.start();
     enter(AttemptWatch::Phase::connecting);
     const int cancelId = cancel.onCancel([watch, r] {
         if (!r->isFinished()) {

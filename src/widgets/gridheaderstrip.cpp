@@ -282,7 +282,7 @@ void GridHeaderStrip::relayout()
         const QString key = cols.keyAt(i);
         const QRect cell = columnRect(i);
         if (QWidget *f = filters_.value(key)) {
-            QRect r = cell.adjusted(9, 5, -9, -5);
+            QRect r = cell.adjusted(6, 2, -6, -2);
             // The filter input takes the free width, then the arrow.
             if (isRightToLeft())
                 r.setLeft(r.left() + DataGrid::sortArrowWidth);

@@ -39,6 +39,7 @@ private slots:
     void phaseTimeouts();
     void timeoutsAreReadWhenBuilt();
     void unsetTimeoutsAreBounded();
+    void hangOnKeptAliveConnection();
     void cancellation();
     void cancelDuringRetryDelayGivesFirstError();
     void decoding_data();
@@ -48,6 +49,7 @@ private slots:
     void sendOnceReachesTheServerOnce();
     void logHoldsNoSecrets();
     void negativeRetriesRefused();
+    void streamedDownload();
 };
 
 void TestRestClient::headers_data()
@@ -224,7 +226,7 @@ void TestRestClient::retryAndLog_data()
                                               << false << QStringLiteral("type=connectionError status=null");
     QTest::newRow("closed mid-body") << RetryRow{{ScriptedReply::withFault(Fault::dropMidBody)}, 1} << 2 << 2 << false
                                      << QStringLiteral("type=unknown status=200");
-    QTest::newRow("body not JSON is not retried") << RetryRow{{ScriptedReply::text(200, "{not json", "application/json")}, 1}
+    QTest::newRow("body not JSON is not retried") << RetryRow{{ScriptedReply::malformed()}, 1}
                                                   << 1 << 1 << false << QStringLiteral("type=unknown status=200");
     QTest::newRow("hang, no retries") << RetryRow{{ScriptedReply::withFault(Fault::hang)}, 0} << 1 << 1 << false
                                       << QStringLiteral("type=receiveTimeout status=null");
@@ -341,6 +343,24 @@ void TestRestClient::unsetTimeoutsAreBounded()
     const auto outcome = test::callNow(client.post(QStringLiteral("Bank/getAll")));
     QVERIFY(outcome.error);
     QCOMPARE(outcome.error->kind(), net::HttpErrorKind::receiveTimeout);
+}
+
+void TestRestClient::hangOnKeptAliveConnection()
+{
+    test::SimFixture f;
+    f.signIn();
+    QVERIFY(test::callNow(net::createApiClient().post(QStringLiteral("GlobalSettings/getSettings"))).response);
+    f.sim.script(QStringLiteral("GlobalSettings/getSettings"), ScriptedReply::withFault(Fault::hang));
+    auto &globals = core::connectionGlobals();
+    globals.connectTimeout = 200ms;
+    globals.receiveTimeout = 600ms;
+    QElapsedTimer took;
+    took.start();
+    // No body, and the connection is already open: the wait is for the reply, with its own limit.
+    const auto outcome = test::callNow(net::createApiClient(0).post(QStringLiteral("GlobalSettings/getSettings")));
+    QVERIFY(outcome.error);
+    QCOMPARE(outcome.error->kind(), net::HttpErrorKind::receiveTimeout);
+    QVERIFY2(took.elapsed() >= 550, qPrintable(QString::number(took.elapsed())));
 }
 
 void TestRestClient::cancellation()
@@ -491,6 +511,37 @@ void TestRestClient::negativeRetriesRefused()
     } catch (const std::invalid_argument &e) {
         QCOMPARE(QString::fromLatin1(e.what()), QStringLiteral("[retries] cannot be less than 0"));
     }
+}
+
+void TestRestClient::streamedDownload()
+{
+    test::SimFixture f;
+    QByteArray file(3 * 1024 * 1024, 'z');
+    for (int i = 0; i < file.size(); i += 4096)
+        file[i] = char(i / 4096);
+    ScriptedReply archive = ScriptedReply::text(200, file, "application/zip");
+    f.sim.script(QStringLiteral("Updater/downloadFile"), archive);
+    QByteArray sunk;
+    qint64 lastReceived = 0;
+    qint64 lastTotal = 0;
+    net::RequestOptions options;
+    options.sink = [&](const QByteArray &chunk) { sunk += chunk; };
+    options.onProgress = [&](qint64 received, qint64 total) {
+        lastReceived = received;
+        lastTotal = total;
+    };
+    const auto outcome = test::callNow(
+        net::createApiClient().get(QStringLiteral("Updater/downloadFile"), core::Json{{"partName", "kiosk"}}, {}, options));
+    QVERIFY(outcome.response);
+    QCOMPARE(outcome.response->status, 200);
+    QVERIFY(outcome.response->rawBody.isEmpty()); // the body went to the sink, not into memory
+    QCOMPARE(sunk, file);
+    QCOMPARE(lastReceived, qint64(file.size()));
+    QCOMPARE(lastTotal, qint64(file.size()));
+    QCOMPARE(f.sim.requests().front().method, QByteArray("GET"));
+    QCOMPARE(f.sim.requests().front().body, QByteArray(R"({"partName":"kiosk"})"));
+    // An attempt without a start stamp has no elapsed time.
+    QCOMPARE(net::requestElapsedMs(net::ApiRequest{}), qint64(-1));
 }
 
 QTEST_GUILESS_MAIN(TestRestClient)

@@ -59,6 +59,8 @@ ScriptedReply ScriptedReply::withFault(Fault fault, std::chrono::milliseconds de
     return r;
 }
 
+ScriptedReply ScriptedReply::malformed() { return text(200, R"({"goods": [1, 2,)", "application/json; charset=utf-8"); }
+
 namespace {
 
 QByteArray reasonPhrase(int status)

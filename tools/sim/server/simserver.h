@@ -56,6 +56,8 @@ struct ScriptedReply {
     static ScriptedReply text(int status, const QByteArray &body, const QByteArray &contentType = "text/plain; charset=utf-8");
     static ScriptedReply empty(int status);
     static ScriptedReply withFault(Fault fault, std::chrono::milliseconds delay = {});
+    // 200 under a JSON content type with a body that is not JSON.
+    static ScriptedReply malformed();
     ScriptedReply &once() { times = 1; return *this; }
     ScriptedReply &afterTheShop() { throughShop = true; return *this; }
     ScriptedReply &after(std::chrono::milliseconds d) { delay = d; return *this; }
