@@ -229,6 +229,19 @@ private slots:
         QTRY_VERIFY(!dialogOpen());
     }
 
+    void toolbarGoneWithDialogOpen()
+    {
+        auto page = std::make_unique<Page>();
+        page->settings.size = 19;
+        page->toolbar->openSettingsDialog();
+        page->toolbar->settingsDialog()->setIconSize(33);
+        QCOMPARE(page->settings.size, 33.0);
+        delete page->toolbar;
+        QCOMPARE(page->settings.size, 19.0);
+        QTRY_VERIFY(!dialogOpen());
+        QVERIFY(page->calls.isEmpty());
+    }
+
     void capture_data()
     {
         QTest::addColumn<QList<int>>("keys"); // pressed in order, then released in reverse
