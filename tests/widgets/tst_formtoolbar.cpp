@@ -8,6 +8,8 @@
 #include "widgets/textbox.h"
 #include "widgets/toolbarsettingsdialog.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -141,6 +143,19 @@ private slots:
         page.release(Qt::Key_S, Qt::ControlModifier);
         page.release(Qt::Key_Control);
         QCOMPARE(page.settle(), QStringList{"save"});
+    }
+
+    void heldKeyFiresOnce()
+    {
+        Page page;
+        page.settings.shortcut(F::shRefresh) = "F5";
+        page.press(Qt::Key_F5);
+        for (int i = 0; i < 5; ++i) { // the system's repeats while F5 is held
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(page.window.windowHandle(), &repeat);
+        }
+        page.release(Qt::Key_F5);
+        QCOMPARE(page.settle(), QStringList{"refresh"});
     }
 
     void handlerRemovedWithToolbar()
