@@ -1,6 +1,7 @@
 #include "core/language.h"
 #include "support/testenv.h"
 #include "widgets/dialogstate.h"
+#include "widgets/flowlayout.h"
 #include "widgets/formtoolbar.h"
 #include "widgets/keyhookregistry.h"
 #include "widgets/labelledswitch.h"
@@ -193,6 +194,39 @@ private slots:
         page.toolbar->showSaveStatus(ToolbarState::saved);
         QCOMPARE(page.toolbar->statusLine()->text(), QStringLiteral("انجام شد"));
         brelo::core::setCurrentLanguage(brelo::core::Language::English);
+    }
+
+    void flowLayoutWraps_data()
+    {
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("left to right") << false;
+        QTest::newRow("right to left") << true;
+    }
+    void flowLayoutWraps()
+    {
+        QFETCH(bool, rightToLeft);
+        QWidget holder;
+        holder.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        auto *flow = new FlowLayout(&holder, 4);
+        QList<QWidget *> items;
+        for (int i = 0; i < 3; ++i) {
+            auto *w = new QWidget(&holder);
+            w->setFixedSize(100, 30);
+            flow->addWidget(w);
+            items << w;
+        }
+        QCOMPARE(flow->heightForWidth(400), 30);
+        QCOMPARE(flow->heightForWidth(220), 64); // the third item goes to a second line
+        flow->setGeometry(QRect(0, 0, 220, 64));
+        QCOMPARE(items[1]->y(), 0);
+        QCOMPARE(items[2]->y(), 34);
+        if (rightToLeft) {
+            QCOMPARE(items[0]->geometry().right(), 219);
+            QVERIFY(items[1]->x() < items[0]->x());
+        } else {
+            QCOMPARE(items[0]->x(), 0);
+            QCOMPARE(items[1]->x(), 104);
+        }
     }
 
     void lookFollowsRecord()
