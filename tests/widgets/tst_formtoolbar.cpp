@@ -238,6 +238,11 @@ private slots:
         QCOMPARE(page.toolbar->saveButton()->iconSize(), QSize(31, 31));
         QCOMPARE(page.toolbar->saveButton()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
         QCOMPARE(page.toolbar->settingsButton()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        // A narrow page wraps the left group; Close and the settings button stay on one line.
+        page.window.resize(260, 700);
+        QTest::qWait(20);
+        QVERIFY(page.toolbar->refreshButton()->y() > page.toolbar->saveButton()->y());
+        QCOMPARE(page.toolbar->settingsButton()->y(), page.toolbar->closeButton()->y());
         page.settings.isCompact = true;
         page.toolbar->rebuild();
         QCOMPARE(page.toolbar->saveButton()->toolButtonStyle(), Qt::ToolButtonIconOnly);
