@@ -5,6 +5,7 @@
 #include "app/windowservice.h"
 #include "core/appfolder.h"
 #include "core/theme.h"
+#include "net/apitokenstore.h"
 
 #include <QVBoxLayout>
 
@@ -29,7 +30,12 @@ int main(int argc, char **argv)
         app::installFrameworkErrorHook();
         app::installUnhandledErrorHook();
     };
-    steps.startTokenLoad = [](const QString &, const QString &) {};
+    // Synchronous: a small file read and one decryption, done before any request can go out; a
+    // server chosen later loads its token the same way before applyServerAddress returns.
+    steps.startTokenLoad = [](const QString &host, const QString &port) {
+        net::installApiTokenLoader();
+        net::loadApiToken(host, port);
+    };
     steps.runRootView = [&window] {
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
