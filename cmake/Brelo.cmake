@@ -40,3 +40,11 @@ function(brelo_tests)
       LABELS "${sub};${ARG_LABELS}")
   endforeach()
 endfunction()
+
+# brelo_link_assets(<target>): the client finds its fonts and pictures in "assets" beside the
+# executable; a link to the source tree's folder puts them there for builds run in place.
+function(brelo_link_assets target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E create_symlink "${PROJECT_SOURCE_DIR}/assets" "$<TARGET_FILE_DIR:${target}>/assets"
+    VERBATIM)
+endfunction()

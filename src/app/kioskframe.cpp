@@ -7,15 +7,35 @@
 
 namespace brelo::app {
 
-KioskFrame::KioskFrame(PageFactory page, core::DialogPresenter *dialogs,
-                       std::function<void(int)> exitProcess, QWidget *parent)
-    : QWidget(parent), makePage_(std::move(page)), dialogs_(dialogs), exitProcess_(std::move(exitProcess))
+KioskFrame::KioskFrame(PageFactory page, core::DialogPresenter *dialogs, std::function<void(int)> exitProcess,
+                       ListenerFactory listener, std::function<void(net::ServerEventKind)> onServerEvent,
+                       QWidget *parent)
+    : QWidget(parent), makePage_(std::move(page)), dialogs_(dialogs), exitProcess_(std::move(exitProcess)),
+      makeListener_(std::move(listener)), onServerEvent_(std::move(onServerEvent))
 {
     setObjectName(QStringLiteral("kioskFrame"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     rebuildSubtree();
     connect(&appState(), &AppState::changed, this, &KioskFrame::rebuildSubtree);
+    startServerPushListener();
+}
+
+void KioskFrame::startServerPushListener()
+{
+    if (!makeListener_)
+        return;
+    if (listener_) {
+        listener_->close();
+        listener_->deleteLater();
+    }
+    listener_ = makeListener_(this);
+    QPointer<KioskFrame> self(this);
+    listener_->setOnEvent([self](net::ServerEventKind kind) {
+        if (self && self->onServerEvent_)
+            self->onServerEvent_(kind);
+    });
+    listener_->start();
 }
 
 void KioskFrame::rebuildSubtree()
@@ -38,8 +58,11 @@ QCoro::Task<> KioskFrame::confirmExitApplication()
     const std::optional<bool> answer = co_await dialogs_->askYesNoCancel(
         core::pick(QStringLiteral("خروج"), QStringLiteral("Closing Application")),
         core::pick(QStringLiteral("از برلو خارج می شوید؟"), QStringLiteral("Do you want to leave Brelo?")));
-    if (self && answer == true)
-        exitProcess_(0);
+    if (!self || answer != true)
+        co_return;
+    if (listener_)
+        listener_->close();
+    exitProcess_(0);
 }
 
 } // namespace brelo::app

@@ -2,6 +2,7 @@
 // The frame around the kiosk page once signed in. Its subtree is made anew whenever the app state
 // notifies, so the screens under it pick up a new language or theme.
 #include "core/dialogpresenter.h"
+#include "net/serverpushlistener.h"
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -13,11 +14,17 @@ class KioskFrame : public QWidget {
     Q_OBJECT
 public:
     using PageFactory = std::function<QWidget *(QWidget *parent)>;
+    // The server's event channel of this frame (none: the frame listens to nothing).
+    using ListenerFactory = std::function<net::ServerPushListener *(QObject *parent)>;
     // `page` makes the routed page (nullptr: an empty kiosk area); `exitProcess` ends the process.
     KioskFrame(PageFactory page, core::DialogPresenter *dialogs, std::function<void(int)> exitProcess,
+               ListenerFactory listener = {}, std::function<void(net::ServerEventKind)> onServerEvent = {},
                QWidget *parent = nullptr);
 
     QWidget *kioskArea() const { return area_; }
+    net::ServerPushListener *pushListener() const { return listener_; }
+    // A fresh event channel in place of the old one, started.
+    void startServerPushListener();
     // "Do you want to leave Brelo?"; on yes the process ends with code 0.
     QCoro::Task<> confirmExitApplication();
 
@@ -27,7 +34,10 @@ private:
     PageFactory makePage_;
     core::DialogPresenter *dialogs_;
     std::function<void(int)> exitProcess_;
+    ListenerFactory makeListener_;
+    std::function<void(net::ServerEventKind)> onServerEvent_;
     QPointer<QWidget> area_;
+    QPointer<net::ServerPushListener> listener_;
 };
 
 } // namespace brelo::app

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QScreen>
 
 namespace brelo::app {
 
@@ -63,8 +64,12 @@ void QtWindowService::setSkipTaskbar(bool isSkipTaskbar)
 void QtWindowService::show(bool inactive)
 {
     window_->setAttribute(Qt::WA_ShowWithoutActivating, inactive);
-    if (window_->windowState() & Qt::WindowFullScreen)
+    if (window_->windowState() & Qt::WindowFullScreen) {
+        // Without a window manager (a bare X server) nobody resizes the window for the state.
+        if (QScreen *screen = window_->screen())
+            window_->setGeometry(screen->geometry());
         window_->showFullScreen();
+    }
     else
         window_->show();
 }

@@ -117,19 +117,33 @@ AttributeDefinition copyAttributeDefinition(const AttributeDefinition &definitio
     return copy;
 }
 
-KioskGood kioskGoodFromJson(const Json &map, std::optional<std::span<const AttributeDefinition>> definitions)
+namespace {
+// The definitions with their keys as the good's map spells them, made once per reply list.
+struct PreparedDefinitions {
+    std::span<const AttributeDefinition> definitions;
+    std::vector<std::optional<std::string>> keys;
+
+    explicit PreparedDefinitions(std::span<const AttributeDefinition> list) : definitions(list)
+    {
+        keys.reserve(list.size());
+        for (const AttributeDefinition &d : list)
+            keys.push_back(d.id ? std::optional<std::string>(toStd(*d.id)) : std::nullopt);
+    }
+};
+
+KioskGood readGood(const Json &map, const PreparedDefinitions *prepared)
 {
     if (!map.is_object())
         throw ModelError("a good must be a map");
     KioskGood good;
     good.groupID = requiredObjectIdFromJson(requiredMember(map, "groupID"));
-    if (definitions) {
+    if (prepared) {
         std::vector<AttributeDefinition> attributes;
-        attributes.reserve(definitions->size());
-        for (const AttributeDefinition &definition : *definitions) {
-            AttributeDefinition copy = copyAttributeDefinition(definition);
-            if (copy.id) {
-                if (const auto it = map.find(toStd(*copy.id)); it != map.end())
+        attributes.reserve(prepared->definitions.size());
+        for (size_t i = 0; i < prepared->definitions.size(); ++i) {
+            AttributeDefinition copy = copyAttributeDefinition(prepared->definitions[i]);
+            if (const auto &key = prepared->keys[i]) {
+                if (const auto it = map.find(*key); it != map.end())
                     copy.value = *it;
             }
             attributes.push_back(std::move(copy));
@@ -172,6 +186,29 @@ KioskGood kioskGoodFromJson(const Json &map, std::optional<std::span<const Attri
         good.id = objectIdFromText(fromStd(it->get_ref<const std::string &>()));
     good.goodName = optionalText(map, "goodName").value_or(QString());
     return good;
+}
+} // namespace
+
+KioskGood kioskGoodFromJson(const Json &map, std::optional<std::span<const AttributeDefinition>> definitions)
+{
+    if (!definitions)
+        return readGood(map, nullptr);
+    const PreparedDefinitions prepared(*definitions);
+    return readGood(map, &prepared);
+}
+
+std::vector<KioskGood> kioskGoodsFromJson(const Json &list, std::optional<std::span<const AttributeDefinition>> definitions)
+{
+    if (!list.is_array())
+        throw ModelError("the goods must be a list");
+    std::optional<PreparedDefinitions> prepared;
+    if (definitions)
+        prepared.emplace(*definitions);
+    std::vector<KioskGood> goods;
+    goods.reserve(list.size());
+    for (const Json &map : list)
+        goods.push_back(readGood(map, prepared ? &*prepared : nullptr));
+    return goods;
 }
 
 QHash<QString, AttributeDefinition> attributeDefinitionsByKey(const KioskGood &good)

@@ -73,6 +73,9 @@ AttributeDefinition copyAttributeDefinition(const AttributeDefinition &definitio
 // Reads a good; each handed definition is copied with the value the good holds under its key.
 KioskGood kioskGoodFromJson(const Json &map,
                             std::optional<std::span<const AttributeDefinition>> definitions = std::nullopt);
+// Every good of a reply list, with the same definitions; one bad good fails the whole list.
+std::vector<KioskGood> kioskGoodsFromJson(const Json &list,
+                                          std::optional<std::span<const AttributeDefinition>> definitions = std::nullopt);
 
 // The good's definitions by attribute key (a later one replaces an earlier one of the same key);
 // definitions without an id are left out.
@@ -117,5 +120,12 @@ struct AttributeValueLine {
 AttributeValueLine attributeValueLine(std::optional<qint64> priceType, const KioskGood &good,
                                       const AttributeDisplaySetting &setting,
                                       Language language = currentLanguage());
+// The name the kiosk screens know the same line by.
+inline AttributeValueLine attributeValueText(std::optional<qint64> priceType, const KioskGood &good,
+                                             const AttributeDisplaySetting &setting,
+                                             Language language = currentLanguage())
+{
+    return attributeValueLine(priceType, good, setting, language);
+}
 
 } // namespace brelo::core

@@ -1,38 +1,45 @@
 #include "core/json.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace brelo::core {
 
 namespace {
-// The deepest nesting of lists and maps in the text, counted outside strings.
-int nestingDepth(const QByteArray &bytes)
+// Whether lists and maps nest deeper than `limit`, counted outside strings. Runs before the
+// parser, so it skips through strings with memchr to stay cheap next to it.
+bool nestsDeeperThan(const QByteArray &bytes, int limit)
 {
+    const char *p = bytes.constData();
+    const char *const end = p + bytes.size();
     int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    for (qsizetype i = 0, n = bytes.size(); i < n; ++i) {
-        const char c = bytes[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
+    while (p < end) {
+        const char c = *p++;
+        if (c == '"') {
+            for (;;) {
+                const auto *quote = static_cast<const char *>(std::memchr(p, '"', size_t(end - p)));
+                if (!quote)
+                    return false; // unterminated: the parser refuses it
+                const char *b = quote;
+                while (b > p && b[-1] == '\\')
+                    --b;
+                p = quote + 1;
+                if ((quote - b) % 2 == 0)
+                    break;
+            }
         } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
+            if (++depth > limit)
+                return true;
         } else if (c == ']' || c == '}') {
             --depth;
         }
     }
-    return deepest;
+    return false;
 }
 } // namespace
 
 std::optional<Json> parseJson(const QByteArray &bytes, QString *error)
 {
-    if (nestingDepth(bytes) > maxJsonDepth) {
+    if (nestsDeeperThan(bytes, maxJsonDepth)) {
         if (error)
             *error = QStringLiteral("the JSON text nests deeper than %1 levels").arg(maxJsonDepth);
         return std::nullopt;

@@ -33,6 +33,8 @@ double numberTextMember(const Json &map, const char *key)
     if (!v)
         return 0;
     // Only scalars have a text form that can hold a number.
+    if (v->is_number_unsigned())
+        return double(v->get<std::uint64_t>());
     if (v->is_number_integer())
         return double(v->get<qint64>());
     if (v->is_number_float() && std::isfinite(v->get<double>()))

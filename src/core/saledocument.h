@@ -45,5 +45,10 @@ Json saleHeaderToJson(const SaleHeader &header, bool displayFields = false);
 // The body of "Sale/save": the header without display fields, the lines' JSON maps in basket
 // order, "stockTakingDocOpenHeaderId": null and "updatePersonnelCommissionsOnEdit": true.
 Json saleDocumentToJson(const SaleHeader &header, std::span<const Json> details);
+// The receipt and print code name the header writer so: the header's own map, as above.
+inline Json saleDocumentToJson(const SaleHeader &header, bool displayFields)
+{
+    return saleHeaderToJson(header, displayFields);
+}
 
 } // namespace brelo::core

@@ -68,18 +68,18 @@ QString bankPaymentText(double amount, const QString &bankName, const QString &c
 
 QString loginLockoutMessage(qint64 seconds, Language language)
 {
+    // Whole minutes, rounded up, without overflowing near the largest count.
+    const qint64 minutes = seconds / 60 + (seconds % 60 > 0 ? 1 : 0);
     if (language == Language::Persian) {
         // U+200C keeps "تلاش" and "های" apart without a space.
         const QString opening = QStringLiteral("تعداد تلاش\u200Cهای ناموفق بیش از حد مجاز است. لطفاً ");
         if (seconds > 59)
-            return opening + QString::number((seconds + 59) / 60) + QStringLiteral(" دقیقه دیگر دوباره تلاش کنید.");
+            return opening + QString::number(minutes) + QStringLiteral(" دقیقه دیگر دوباره تلاش کنید.");
         return opening + QString::number(seconds) + QStringLiteral(" ثانیه دیگر دوباره تلاش کنید.");
     }
     const QString opening = QStringLiteral("Too many unsuccessful login attempts. Please try again in ");
-    if (seconds > 59) {
-        const qint64 m = (seconds + 59) / 60;
-        return opening + QString::number(m) + QStringLiteral(" minute") + (m == 1 ? "" : "s") + QLatin1Char('.');
-    }
+    if (seconds > 59)
+        return opening + QString::number(minutes) + QStringLiteral(" minute") + (minutes == 1 ? "" : "s") + QLatin1Char('.');
     return opening + QString::number(seconds) + QStringLiteral(" second") + (seconds == 1 ? "" : "s")
         + QLatin1Char('.');
 }

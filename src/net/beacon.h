@@ -17,6 +17,7 @@ public:
     explicit Beacon(QObject *parent = nullptr) : QObject(parent)
     {
         timer_.setSingleShot(true);
+        timer_.setTimerType(Qt::PreciseTimer); // limits must not end early
         connect(&timer_, &QTimer::timeout, this, [this] { wake(false); });
     }
 

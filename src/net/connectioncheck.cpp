@@ -2,7 +2,10 @@
 
 #include "core/json.h"
 #include "net/strictutf8.h"
+#include "core/applog.h"
+#include "core/connectionglobals.h"
 #include "net/beacon.h"
+#include "net/firstresult.h"
 #include "net/ipv4.h"
 
 #include <QElapsedTimer>
@@ -244,6 +247,23 @@ checkClientConnection(int port, QString dbName, QString host, std::optional<QStr
     } catch (...) {
     }
     co_return std::nullopt;
+}
+
+QCoro::Task<bool> kioskServerReachable()
+{
+    try {
+        const core::ConnectionGlobals &g = core::connectionGlobals();
+        bool isNumber = false;
+        const int port = g.port.toInt(&isNumber);
+        if (g.host.isEmpty() || !isNumber)
+            co_return false;
+        auto check = checkClientConnection(port, g.databaseName, g.host, std::nullopt, kioskPageCheckTimeout);
+        const auto server = co_await withDeadline(std::move(check), kioskPageCheckTimeout);
+        co_return server.has_value();
+    } catch (const std::exception &e) {
+        core::writeAppLog(QStringLiteral("Check Connection Exception: ") + QString::fromUtf8(e.what()));
+    }
+    co_return false;
 }
 
 int compareDiscoveredServers(const DiscoveredServer &a, const DiscoveredServer &b)

@@ -39,4 +39,14 @@ QCoro::Task<std::optional<DiscoveredServer>>
 checkClientConnection(int port, QString dbName, QString host, std::optional<QString> name = std::nullopt,
                       std::chrono::milliseconds timeout = 1500ms);
 
+// The time-outs the callers pass.
+inline constexpr auto kioskPageCheckTimeout = 3000ms;   // and the whole call is cut at 3 s
+inline constexpr auto typedAddressCheckTimeout = 9000ms;
+inline constexpr auto diagnosticsStepTimeout = 4000ms;
+
+// The kiosk page's quick check of the server in the connection globals: no when the host is
+// empty or the port text is not a number; the whole call is cut at 3 s. Never throws: a failure
+// is logged "Check Connection Exception: " and counts as no.
+QCoro::Task<bool> kioskServerReachable();
+
 } // namespace brelo::net

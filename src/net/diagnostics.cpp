@@ -2,11 +2,11 @@
 
 #include "core/language.h"
 #include "net/beacon.h"
+#include "net/discovery.h"
 #include "net/ipv4.h"
 
 #include <QElapsedTimer>
 #include <QHostInfo>
-#include <QNetworkInterface>
 #include <QSocketNotifier>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -122,14 +122,7 @@ QCoro::Task<TcpConnectResult> connectWithOsError(QString host, int port, std::ch
     }
 }
 
-QList<QHostAddress> DiagnosticsEnvironment::interfaceAddresses() const
-{
-    QList<QHostAddress> out;
-    for (const QNetworkInterface &iface : QNetworkInterface::allInterfaces())
-        for (const QNetworkAddressEntry &e : iface.addressEntries())
-            out << e.ip();
-    return out;
-}
+QList<QHostAddress> DiagnosticsEnvironment::interfaceAddresses() const { return systemInterfaceAddresses(); }
 
 QCoro::Task<TcpConnectResult> DiagnosticsEnvironment::connectTcp(QString host, int port,
                                                                  std::chrono::milliseconds timeout)

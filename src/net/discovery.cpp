@@ -67,7 +67,9 @@ QCoro::Task<std::optional<bool>> scanWorker(std::shared_ptr<ScanRun> run)
 
 } // namespace
 
-QList<QHostAddress> NetworkEnvironment::interfaceAddresses() const
+QList<QHostAddress> NetworkEnvironment::interfaceAddresses() const { return systemInterfaceAddresses(); }
+
+QList<QHostAddress> systemInterfaceAddresses()
 {
     QList<QHostAddress> all;
     for (const QNetworkInterface &iface : QNetworkInterface::allInterfaces())

@@ -40,6 +40,8 @@ public:
 };
 
 std::shared_ptr<NetworkEnvironment> systemNetworkEnvironment();
+// Every address of every interface of this machine.
+QList<QHostAddress> systemInterfaceAddresses();
 
 using IsCancelled = std::function<bool()>;
 

@@ -63,3 +63,19 @@ QCoro::Task<std::vector<std::optional<T>>> allResultsOf(std::vector<QCoro::Task<
 }
 
 } // namespace brelo::net
+
+namespace brelo::net {
+
+// The task's value when it comes within `deadline`, else none at the deadline (the task goes on
+// in the background and its late value is dropped).
+template <typename T>
+QCoro::Task<std::optional<T>> withDeadline(QCoro::Task<std::optional<T>> task, std::chrono::milliseconds deadline)
+{
+    auto state = std::make_shared<detail::RaceState<T>>();
+    detail::watchRacer<T>(std::move(task), state);
+    if (!state->finished)
+        co_await state->beacon.wait(deadline);
+    co_return state->value;
+}
+
+} // namespace brelo::net

@@ -79,6 +79,7 @@ QCoro::Task<bool> PaymentDispatcher::sendAmountToTerminal(QPointer<QObject> cont
 QCoro::Task<TerminalResult> PaymentDispatcher::takePayment(QPointer<QObject> context, PaymentTerminalSettings terminal,
                                                            double amount)
 {
+    bool sending = false;
     try {
         if (!priceType_)
             priceType_ = co_await currency_.fetchedPriceType();
@@ -107,6 +108,7 @@ QCoro::Task<TerminalResult> PaymentDispatcher::takePayment(QPointer<QObject> con
             co_return TerminalResult::decline(QStringLiteral("Invalid amount"));
         }
         const InProgress inProgress(running_);
+        sending = true;
         const TerminalResult result = co_await route(context, terminal, std::llround(rials));
         if (result.outcome == PaymentOutcome::NoVerdict) {
             core::writeAppLog(QStringLiteral("Card payment without verdict: %1 terminal %2:%3, %4 Rials: %5. "
@@ -118,7 +120,9 @@ QCoro::Task<TerminalResult> PaymentDispatcher::takePayment(QPointer<QObject> con
         co_return result;
     } catch (const std::exception &e) {
         core::writeAppLog(QStringLiteral("Send Price To PSB (Service RPC): ") + QString::fromUtf8(e.what()));
-        co_return TerminalResult::noVerdict(QString::fromUtf8(e.what()));
+        // Once the exchange has begun, an error says nothing about whether the card was charged.
+        const QString error = QString::fromUtf8(e.what());
+        co_return sending ? TerminalResult::noVerdict(error) : TerminalResult::decline(error);
     }
 }
 

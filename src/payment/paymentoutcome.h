@@ -18,6 +18,4 @@ struct TerminalResult {
     static TerminalResult noVerdict(QString why) { return {PaymentOutcome::NoVerdict, std::move(why)}; }
 };
 
-QString outcomeName(PaymentOutcome outcome);
-
 } // namespace brelo::payment

@@ -185,17 +185,4 @@ std::optional<TerminalResult> verdictWithoutReply(const ExchangeResult &result)
     return std::nullopt;
 }
 
-QString outcomeName(PaymentOutcome outcome)
-{
-    switch (outcome) {
-    case PaymentOutcome::Approved:
-        return QStringLiteral("approved");
-    case PaymentOutcome::Declined:
-        return QStringLiteral("declined");
-    case PaymentOutcome::NoVerdict:
-        return QStringLiteral("no verdict");
-    }
-    return {};
-}
-
 } // namespace brelo::payment

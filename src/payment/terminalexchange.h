@@ -2,6 +2,8 @@
 // One exchange with a payment terminal: one socket, one timer, one outcome. The protocols supply the
 // request and a reader that turns the incoming byte stream into their reply; this class owns the
 // connection, the time-outs and the rule that only the first outcome counts.
+#include "payment/paymentoutcome.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -9,9 +11,7 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
-#include "payment/paymentoutcome.h"
 #include <qcorotask.h>
 
 class QTcpSocket;

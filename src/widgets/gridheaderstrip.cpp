@@ -2,16 +2,19 @@
 
 #include "core/helpers.h"
 #include "core/language.h"
+#include "widgets/choicefields.h"
+#include "widgets/datefield.h"
+#include "widgets/gridfilter.h"
 #include "widgets/griddelegate.h"
+#include "widgets/inputformat.h"
+#include "widgets/kiticons.h"
+#include "widgets/textbox.h"
 #include "core/theme.h"
 #include "widgets/datagrid.h"
 #include "widgets/gridmodel.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -40,8 +43,6 @@ public:
         return false;
     }
 };
-
-const QDate noDate(1900, 1, 1);
 } // namespace
 
 GridHeaderStrip::GridHeaderStrip(DataGrid &grid) : QWidget(&grid), grid_(grid)
@@ -87,31 +88,34 @@ QWidget *GridHeaderStrip::makeFilterInput(const QString &key)
     const QString &kind = column.filterType;
     auto report = [this, key](const QString &text) { grid_.engine_->onFilterChanged(key, text); };
     if (kind == QLatin1String("list")) {
-        auto *box = new QComboBox(this);
         QStringList items = column.filterItems.value_or(QStringList());
         if (items.isEmpty() || items.first() != column.name) {
             items.prepend(column.name);
             column.filterItems = items; // once, in the column's own list
         }
+        std::vector<ComboItem> choices;
         for (int i = 0; i < items.size(); ++i)
-            box->addItem(i > 0 && column.translateMethod ? column.translateMethod(items[i]) : items[i], items[i]);
-        box->setCurrentIndex(std::max(0, int(items.indexOf(current))));
-        connect(box, &QComboBox::activated, this, [box, report, name = column.name](int i) {
-            const QString chosen = box->itemData(i).toString();
-            report(chosen == name ? QString() : chosen);
-        });
-        return box;
+            choices.push_back({items[i], i > 0 && column.translateMethod ? column.translateMethod(items[i]) : items[i]});
+        const QString chosen = current.isEmpty() ? items.first() : current;
+        return new ComboBoxField(
+            std::move(choices), QVariant(chosen),
+            [report, name = column.name](const QVariant &v) {
+                const QString text = v.toString();
+                report(text == name ? QString() : text);
+            },
+            QString(), false, false, this);
     }
     if (kind == QLatin1String("bool")) {
-        auto *box = new QCheckBox(column.name, this);
-        box->setTristate(true);
-        box->setCheckState(current == QLatin1String("true")    ? Qt::Checked
-                           : current == QLatin1String("false") ? Qt::Unchecked
-                                                               : Qt::PartiallyChecked);
-        box->setFont(core::appTextStyle().font());
-        connect(box, &QCheckBox::stateChanged, this, [report](int s) {
-            report(s == Qt::Checked ? QStringLiteral("true") : s == Qt::Unchecked ? QStringLiteral("false") : QString());
-        });
+        const std::optional<bool> start = current == QLatin1String("true")    ? std::optional<bool>(true)
+                                          : current == QLatin1String("false") ? std::optional<bool>(false)
+                                                                              : std::nullopt;
+        auto *box = new CheckBoxField(
+            start, true, column.name,
+            [report](std::optional<bool> v) {
+                report(!v ? QString() : *v ? QStringLiteral("true") : QStringLiteral("false"));
+            },
+            core::appTextStyle(), this);
+        box->setContentsMargins(9, 0, 9, 0);
         return box;
     }
     if (kind == QLatin1String("date")) {
@@ -119,42 +123,39 @@ QWidget *GridHeaderStrip::makeFilterInput(const QString &key)
         auto *row = new QHBoxLayout(holder);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        auto *date = new QDateEdit(holder);
-        date->setCalendarPopup(true);
-        if (core::isPersian())
-            date->setCalendar(QCalendar(QCalendar::System::Jalali));
-        date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-        date->setMinimumDate(noDate);
-        date->setSpecialValueText(column.name);
-        const auto start = core::toDateTime(core::Json(current.toStdString()), true);
-        date->setDate(start ? start->date() : noDate);
-        date->setFont(core::appTextStyle().font());
+        auto *date = new DateField(column.name, core::appTextStyle(), gridDateTime(current),
+                                   [report](const QDateTime &d) { report(core::dateTimeForJson(d).value_or(QString())); },
+                                   holder);
         auto *clear = new QToolButton(holder);
         clear->setFixedSize(30, 30);
         clear->setIconSize(QSize(13, 13));
-        clear->setIcon(gridIcon(GridIcon::Close, core::primaryColor(), 13));
+        clear->setIcon(kitIcon(KitIcon::Clear, core::primaryColor(), 13));
         clear->setAutoRaise(true);
         row->addWidget(date, 1);
         row->addWidget(clear);
-        connect(date, &QDateEdit::dateChanged, this, [report](const QDate &d) {
-            report(d == noDate ? QString() : core::dateTimeForJson(d.startOfDay()).value_or(QString()));
+        connect(clear, &QToolButton::clicked, this, [date, report] {
+            date->clear();
+            report(QString());
         });
-        connect(clear, &QToolButton::clicked, date, [date] { date->setDate(noDate); });
         return holder;
     }
-    auto *edit = new QLineEdit(this);
-    edit->setPlaceholderText(column.name);
-    edit->setText(current);
-    const bool plainStyle = key == rowNumberKey || (kind == QLatin1String("num") && key == checkKey);
-    edit->setFont(plainStyle ? core::appTextStyle().font() : core::boldPrimaryTextStyle().font());
+    TextBoxOptions options;
+    options.placeholder = column.name;
+    options.initialText = current;
+    options.maxLength = 33;
+    options.onValueChanged = [report](const QVariant &v) { report(v.toString()); };
     if (kind == QLatin1String("num")) {
-        edit->setValidator(new QIntValidator(edit));
-        edit->setLayoutDirection(Qt::LeftToRight);
-        edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        options.inputFormatters = InputFormatters{digitNormalizingFormatter(), integerInputFormatter(true)};
+        options.textDirection = Qt::LeftToRight;
+        options.keyboardType = Qt::ImhFormattedNumbersOnly;
     }
-    edit->installEventFilter(new CaretToEnd(edit));
-    connect(edit, &QLineEdit::textEdited, this, report);
-    return edit;
+    auto *box = new TextBox(std::move(options), this);
+    const bool plainStyle = key == rowNumberKey || (kind == QLatin1String("num") && key == checkKey);
+    if (QWidget *editor = box->editor()) {
+        editor->setFont(plainStyle ? core::appTextStyle().font() : core::boldPrimaryTextStyle().font());
+        editor->installEventFilter(new CaretToEnd(editor));
+    }
+    return box;
 }
 
 QWidget *GridHeaderStrip::makeTotalCell(const QString &key)
@@ -259,11 +260,11 @@ void GridHeaderStrip::rebuild()
             filters_.insert(key, input);
             input->show();
         } else if (!grid_.showFilterRow_ && key == checkKey) {
-            auto *box = new QCheckBox(this);
-            box->setChecked(engine.checkAll());
-            connect(box, &QCheckBox::toggled, this, [&engine](bool on) { engine.setCheckAll(on); });
+            auto *box = new CheckBoxField(engine.checkAll(), false, QString(),
+                                          [&engine](std::optional<bool> on) { engine.setCheckAll(on.value_or(false)); },
+                                          std::nullopt, this);
             checkAll_ = box;
-            box->show();
+            static_cast<QWidget *>(box)->show();
         }
         if (grid_.showTotalsRow_ && c.filterType == QLatin1String("num")) {
             totals_[key].cell = makeTotalCell(key);
@@ -281,7 +282,7 @@ void GridHeaderStrip::relayout()
         const QString key = cols.keyAt(i);
         const QRect cell = columnRect(i);
         if (QWidget *f = filters_.value(key)) {
-            QRect r = cell.adjusted(9, 6, -9, -6);
+            QRect r = cell.adjusted(6, 2, -6, -2);
             // The filter input takes the free width, then the arrow.
             if (isRightToLeft())
                 r.setLeft(r.left() + DataGrid::sortArrowWidth);
@@ -290,10 +291,7 @@ void GridHeaderStrip::relayout()
             f->setGeometry(r);
         }
         if (key == checkKey && checkAll_) {
-            if (auto *box = qobject_cast<QCheckBox *>(checkAll_.data()); box && box->isChecked() != grid_.engine_->checkAll()) {
-                const QSignalBlocker quiet(box);
-                box->setChecked(grid_.engine_->checkAll());
-            }
+
             QRect r(0, 0, checkAll_->sizeHint().width(), checkAll_->sizeHint().height());
             r.moveCenter(cell.center());
             checkAll_->setGeometry(r);

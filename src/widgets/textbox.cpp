@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 
@@ -139,6 +140,11 @@ TextBox::TextBox(TextBoxOptions options, QWidget *parent)
         plain_->setReadOnly(options_.readOnly);
         plain_->viewport()->setAutoFillBackground(false);
         plain_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+        QTextOption option = plain_->document()->defaultTextOption();
+        option.setTextDirection(direction);
+        option.setAlignment(options_.textAlign.value_or(
+            (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute));
+        plain_->document()->setDefaultTextOption(option);
         editor_ = plain_;
         connect(plain_, &QPlainTextEdit::textChanged, this, [this] {
             if (!applying_)

@@ -3,18 +3,17 @@
 #include "core/language.h"
 #include "core/theme.h"
 #include "widgets/griddelegate.h"
+#include "widgets/labelledswitch.h"
+#include "widgets/progressbutton.h"
 #include "widgets/shortcuttext.h"
 #include "widgets/textbox.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -171,10 +170,8 @@ ToolbarSettingsDialog::ToolbarSettingsDialog(ToolbarSettings &record, std::funct
     rows->addWidget(iconSizeLabel_);
     rows->addWidget(iconSlider_);
     rows->addSpacing(23);
-    showLabel_ = new QCheckBox(pick(QStringLiteral("نمایش برچسب"), QStringLiteral("Show Label")), body);
-    showLabel_->setFont(labelFont);
-    showLabel_->setStyleSheet(labelColour);
-    showLabel_->setChecked(!record_.isCompact);
+    showLabel_ = new LabelledSwitch(!record_.isCompact, pick(QStringLiteral("نمایش برچسب"), QStringLiteral("Show Label")),
+                                    [this](bool on) { setShowLabel(on); }, body);
     rows->addWidget(showLabel_);
     labelSizeLabel_ = makeLabel(body);
     labelSlider_ = makeSlider(60, 190, labelSize_);
@@ -231,12 +228,16 @@ ToolbarSettingsDialog::ToolbarSettingsDialog(ToolbarSettings &record, std::funct
     rows->addSpacing(23);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(16);
-    saveButton_ = new QPushButton(pick(QStringLiteral("ذخیره"), QStringLiteral("Save")), body);
-    cancelButton_ = new QPushButton(pick(QStringLiteral("انصراف"), QStringLiteral("Cancel")), body);
-    for (QPushButton *b : {saveButton_, cancelButton_}) {
-        b->setFixedWidth(169);
-        b->setFont(labelFont);
-    }
+    ProgressButtonOptions saveOptions;
+    saveOptions.label = pick(QStringLiteral("ذخیره"), QStringLiteral("Save"));
+    saveOptions.onPressed = [this] { save(); };
+    saveOptions.width = 169;
+    saveButton_ = new ProgressButton(saveOptions, body);
+    ProgressButtonOptions cancelOptions;
+    cancelOptions.label = pick(QStringLiteral("انصراف"), QStringLiteral("Cancel"));
+    cancelOptions.onPressed = [this] { cancel(); };
+    cancelOptions.width = 169;
+    cancelButton_ = new ProgressButton(cancelOptions, body);
     buttons->addStretch(1);
     buttons->addWidget(saveButton_);
     buttons->addWidget(cancelButton_);
@@ -246,22 +247,10 @@ ToolbarSettingsDialog::ToolbarSettingsDialog(ToolbarSettings &record, std::funct
     scroll->setWidget(body);
     column->addWidget(scroll);
 
-    // The Save button's fail state returns to idle after 3 seconds.
-    saveFailReset_ = new QTimer(this);
-    saveFailReset_->setSingleShot(true);
-    saveFailReset_->setInterval(3000);
-    connect(saveFailReset_, &QTimer::timeout, this, [this] {
-        saveButton_->setText(core::pick(QStringLiteral("ذخیره"), QStringLiteral("Save")));
-        saveButton_->setStyleSheet(QString());
-    });
-
     connect(closeIcon, &QToolButton::clicked, this, &ToolbarSettingsDialog::cancel);
     connect(saveIcon, &QToolButton::clicked, this, &ToolbarSettingsDialog::save);
-    connect(saveButton_, &QPushButton::clicked, this, &ToolbarSettingsDialog::save);
-    connect(cancelButton_, &QPushButton::clicked, this, &ToolbarSettingsDialog::cancel);
     connect(iconSlider_, &QSlider::valueChanged, this, [this](int v) { setIconSize(v / 10.0); });
     connect(labelSlider_, &QSlider::valueChanged, this, [this](int v) { setLabelSize(v / 10.0); });
-    connect(showLabel_, &QCheckBox::toggled, this, &ToolbarSettingsDialog::setShowLabel);
     refreshLabels();
 }
 
@@ -307,12 +296,8 @@ void ToolbarSettingsDialog::setError(const QString &text)
     errorText_ = text;
     errorLine_->setText(text);
     errorLine_->setVisible(!text.isEmpty());
-    if (!text.isEmpty()) {
-        saveButton_->setText(text);
-        saveButton_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }")
-                                       .arg(core::failColor().name(QColor::HexArgb), core::buttonTextColor().name(QColor::HexArgb)));
-        saveFailReset_->start();
-    }
+    if (!text.isEmpty())
+        saveButton_->setState(ProgressButtonState::fail, text);
 }
 
 void ToolbarSettingsDialog::save()

@@ -8,15 +8,14 @@
 #include <QWidget>
 #include <functional>
 
-class QCheckBox;
 class QLabel;
-class QPushButton;
 class QSlider;
-class QTimer;
 
 namespace brelo::widgets {
 
 class TextBox;
+class LabelledSwitch;
+class ProgressButton;
 
 struct ToolbarActionRow {
     ToolbarSettingsModelFields field;
@@ -45,8 +44,8 @@ public:
     QLabel *iconSizeLabel() const { return iconSizeLabel_; }
     QSlider *iconSlider() const { return iconSlider_; }
     QSlider *labelSlider() const { return labelSlider_; }
-    QCheckBox *showLabelToggle() const { return showLabel_; }
-    QPushButton *saveButton() const { return saveButton_; }
+    LabelledSwitch *showLabelToggle() const { return showLabel_; }
+    ProgressButton *saveButton() const { return saveButton_; }
     QString errorText() const { return errorText_; }
 
 protected:
@@ -77,10 +76,9 @@ private:
     QLabel *labelSizeLabel_ = nullptr;
     QSlider *iconSlider_ = nullptr;
     QSlider *labelSlider_ = nullptr;
-    QCheckBox *showLabel_ = nullptr;
-    QPushButton *saveButton_ = nullptr;
-    QPushButton *cancelButton_ = nullptr;
-    QTimer *saveFailReset_ = nullptr;
+    LabelledSwitch *showLabel_ = nullptr;
+    ProgressButton *saveButton_ = nullptr;
+    ProgressButton *cancelButton_ = nullptr;
 };
 
 } // namespace brelo::widgets

@@ -152,6 +152,14 @@ private slots:
                  QStringLiteral("thisSaleDocumentHasReturnSaleAndCannotBeVoided"));
     }
 
+    void textThatIsNotUtf8NeverReachesTheReader()
+    {
+        QString error;
+        QVERIFY(!parseJson(QByteArray("{\"message\":\"notFound\",\"data\":\"ab\xff\xfe\"}"), &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!parseJson(QByteArray("{\"message\":\"not\xc3\"}")));
+    }
+
     void hugeAndOddData()
     {
         const std::string big(2'000'000, 'x');

@@ -293,6 +293,25 @@ private slots:
         QVERIFY(none.attributes && none.attributes->empty());
     }
 
+    void readsGoodLists()
+    {
+        const std::vector<AttributeDefinition> defs = {definition("atb|1", "a", "int"), definition("atb|2", "b", "string")};
+        const Json list = parsed(R"([{"groupID":"66c9d8bbdd64788ffa0000aa","atb|1":5},
+                                     {"groupID":"66c9d8bbdd64788ffa0000bb","atb|2":"x","atb|1":6.0}])");
+        const auto goods = kioskGoodsFromJson(list, defs);
+        QCOMPARE(goods.size(), size_t(2));
+        QCOMPARE(safeJsonEncode((*goods[0].attributes)[0].value), QStringLiteral("5"));
+        QVERIFY((*goods[0].attributes)[1].value.is_null());
+        QCOMPARE(safeJsonEncode((*goods[1].attributes)[0].value), QStringLiteral("6.0"));
+        QCOMPARE(safeJsonEncode((*goods[1].attributes)[1].value), QStringLiteral(R"("x")"));
+        QVERIFY(!kioskGoodsFromJson(list).front().attributes);
+
+        Json withBad = list;
+        withBad.push_back(parsed(R"({"goodName":"no group"})"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, kioskGoodsFromJson(withBad, defs));
+        QVERIFY_THROWS_EXCEPTION(std::exception, kioskGoodsFromJson(list.front(), defs));
+    }
+
     void looksUpByKey()
     {
         AttributeDefinition first = definition("atb|1", "first", "int");

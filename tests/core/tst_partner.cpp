@@ -56,6 +56,7 @@ private slots:
         QTest::newRow("integer text balance") << "accountBalance" << R"("-1200")" << "Sara|~|-1200";
         QTest::newRow("decimal text balance") << "accountBalance" << R"("12.5")" << "Sara|~|12.5";
         QTest::newRow("real balance") << "accountBalance" << "12.5" << "Sara|~|12.5";
+        QTest::newRow("balance beyond 64 bits signed") << "accountBalance" << "18446744073709551615" << "Sara|~|1.84467e+19";
         QTest::newRow("null balance") << "accountBalance" << "null" << "Sara|~|0";
         QTest::newRow("no name") << "fullName" << "-" << "|~|0";
         QTest::newRow("null name") << "fullName" << "null" << "|~|0";

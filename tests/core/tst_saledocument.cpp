@@ -88,6 +88,7 @@ private slots:
                      + QStringLiteral(R"(,"totalQuantity":3.5,"customerName":null,"username":"Admin","finalizedUserName":null,)"
                                       R"("voidedUserName":null,"posName":null,"warehouseName":null,"personnelName":null})"));
         QCOMPARE(saleHeaderToJson(filledHeader(), true).size(), size_t(40));
+        QVERIFY(saleDocumentToJson(filledHeader(), true) == saleHeaderToJson(filledHeader(), true));
     }
 
     void headerWithoutWarehouseOrDate()
@@ -113,7 +114,7 @@ private slots:
     void document()
     {
         const SaleHeader h = filledHeader();
-        const Json empty = saleDocumentToJson(h, {});
+        const Json empty = saleDocumentToJson(h, std::span<const Json>());
         QCOMPARE(keysOf(empty), (QStringList{"header", "detail", "stockTakingDocOpenHeaderId", "updatePersonnelCommissionsOnEdit"}));
         QCOMPARE(safeJsonEncode(empty["detail"]), QStringLiteral("[]"));
         QCOMPARE(empty["header"].size(), size_t(32));

@@ -1,6 +1,7 @@
 #include "core/servertexts.h"
 
 #include <QTest>
+#include <limits>
 
 using namespace brelo::core;
 
@@ -24,6 +25,8 @@ private slots:
         QTest::newRow("120 s") << qint64(120) << en + "2 minutes." << fa + "2 دقیقه دیگر دوباره تلاش کنید.";
         QTest::newRow("121 s") << qint64(121) << en + "3 minutes." << fa + "3 دقیقه دیگر دوباره تلاش کنید.";
         QTest::newRow("0 s") << qint64(0) << en + "0 seconds." << fa + "0 ثانیه دیگر دوباره تلاش کنید.";
+        QTest::newRow("largest count") << std::numeric_limits<qint64>::max() << en + "153722867280912931 minutes."
+                                       << fa + "153722867280912931 دقیقه دیگر دوباره تلاش کنید.";
     }
     void lockout()
     {

@@ -1,5 +1,6 @@
 // The connection check against a scripted HTTP peer on loopback: which replies count, the three
 // waits, failures that must end as "none", and the forced close.
+#include "core/connectionglobals.h"
 #include "net/connectioncheck.h"
 #include "scriptedhttppeer.h"
 
@@ -143,6 +144,41 @@ private slots:
         const auto outcome = probe(host, port, 1500ms, &elapsed);
         QCOMPARE(outcome.kind, ServiceProbeOutcome::Kind::failed);
         QVERIFY(elapsed < 1000);
+    }
+
+    // The kiosk page's check reads the connection globals and cuts the whole call at 3 s, even
+    // when each of its waits stays within its own limit.
+    void kioskQuickCheck_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("port"); // "peer": the scripted peer's port
+        QTest::addColumn<int>("phaseDelay");
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("answers") << "127.0.0.1" << "peer" << 0 << true;
+        QTest::newRow("no host") << "" << "peer" << 0 << false;
+        QTest::newRow("port not a number") << "127.0.0.1" << "36x" << 0 << false;
+        QTest::newRow("slow overall") << "127.0.0.1" << "peer" << 1700 << false;
+    }
+    void kioskQuickCheck()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, port);
+        QFETCH(int, phaseDelay);
+        QFETCH(bool, reachable);
+        ScriptedPeer peer;
+        peer.body = "OK";
+        peer.head = okHead(peer.body);
+        peer.headDelayMs = phaseDelay;
+        peer.bodyDelayMs = phaseDelay;
+        auto &g = brelo::core::connectionGlobals();
+        g.host = host;
+        g.port = port == "peer" ? QString::number(peer.port()) : port;
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(QCoro::waitFor(kioskServerReachable()), reachable);
+        QVERIFY(t.elapsed() < 3300);
+        if (phaseDelay)
+            QVERIFY2(t.elapsed() >= 2900, qPrintable(QString::number(t.elapsed())));
     }
 
     void hostKeptAndSocketClosed()

@@ -17,42 +17,25 @@ using St = DiagnosticStatus;
 
 namespace {
 
-// A diagnostics run whose results the test sets; a run waits until the test releases it.
-class FakeSession : public DiagnosticsSession {
+// A network where the server port takes a while to answer and the service answers as told; the
+// outside world (internet, DNS) is unreachable.
+class FakeNetwork : public net::DiagnosticsEnvironment {
 public:
-    QString address = "192.168.1.10", port = "36366";
-    std::vector<DiagnosticStepResult> stepResults;
-    bool isRunning = false, local = true, success = false;
-    std::optional<QString> addrError, portErr;
-    std::function<void()> changed;
-    int runs = 0;
-    bool finishWithSuccess = false;
-
-    QString addressText() const override { return address; }
-    QString portText() const override { return port; }
-    void setAddressText(const QString &t) override { address = t; }
-    void setPortText(const QString &t) override { port = t; }
-    std::vector<DiagnosticStepResult> results() const override { return stepResults; }
-    bool running() const override { return isRunning; }
-    bool localServer() const override { return local; }
-    bool succeeded() const override { return success; }
-    std::optional<QString> addressError() const override { return addrError; }
-    std::optional<QString> portError() const override { return portErr; }
-    QCoro::Task<> runConnectionDiagnostics() override
+    bool serviceUp = false;
+    QList<QHostAddress> interfaceAddresses() const override { return {QHostAddress("192.168.1.5")}; }
+    QCoro::Task<net::TcpConnectResult> connectTcp(QString host, int port, std::chrono::milliseconds) override
     {
-        if (isRunning)
-            co_return;
-        ++runs;
-        isRunning = true;
-        if (changed)
-            changed();
-        co_await core::sleepFor(core::Clock::system(), std::chrono::milliseconds(30));
-        isRunning = false;
-        success = finishWithSuccess;
-        if (changed)
-            changed();
+        co_await core::sleepFor(core::Clock::system(), std::chrono::milliseconds(40));
+        co_return net::TcpConnectResult{host != "1.1.1.1", false, host == "1.1.1.1" ? 101 : 0};
     }
-    void setOnChanged(std::function<void()> c) override { changed = std::move(c); }
+    QCoro::Task<net::ServiceProbeOutcome> probeService(QString, int, QString, std::chrono::milliseconds) override
+    {
+        net::ServiceProbeOutcome outcome;
+        outcome.kind = serviceUp ? net::ServiceProbeOutcome::Kind::accepted : net::ServiceProbeOutcome::Kind::httpStatus;
+        outcome.status = 503;
+        co_return outcome;
+    }
+    QCoro::Task<bool> resolve(QString, std::chrono::milliseconds) override { co_return false; }
 };
 
 } // namespace
@@ -157,7 +140,7 @@ private slots:
         QFETCH(bool, local);
         QFETCH(QList<int>, failures);
         QFETCH(QString, hint);
-        std::vector<DiagnosticStepResult> results;
+        QList<net::DiagnosticStepResult> results;
         for (int step = 0; step <= int(S::dns); ++step)
             results.push_back({S(step), failures.contains(step) ? St::failure : St::success, {}});
         QCOMPARE(diagnosticSummaryHint(succeeded, local, results), hint);
@@ -165,19 +148,22 @@ private slots:
 
     void dialogLocksWhileRunningAndClosesAfterSuccess()
     {
-        auto owned = std::make_unique<FakeSession>();
-        FakeSession *session = owned.get();
-        session->stepResults = {{S::address, St::success, "ok"}, {S::serverPort, St::failure, "refused"}};
+        auto network = std::make_shared<FakeNetwork>();
+        QStringList applied;
         bool exited = false;
         QWidget window;
         window.resize(1000, 800);
         window.show();
-        auto *dialog = new ConnectionDiagnosticsDialog(std::move(owned), [&] { exited = true; });
+        net::DiagnosticsOptions options;
+        options.host = "192.168.1.10";
+        options.port = "36366";
+        options.environment = network;
+        options.onApply = [&](const QString &h, const QString &p) -> QCoro::Task<> { applied << h + ":" + p; co_return; };
+        auto *dialog = new ConnectionDiagnosticsDialog(options, [&] { exited = true; });
         QPointer<widgets::DialogHandle> handle = widgets::showAppDialog(&window, dialog);
-        QCOMPARE(dialog->findChild<QLabel *>("summaryHint")->text().contains("firewall"), true);
 
         auto run = dialog->startFirstRun();
-        QVERIFY(session->isRunning);
+        QVERIFY(dialog->diagnostics().running());
         for (const char *name : {"tryAgainButton", "closeButton", "exitButton", "headerClose"})
             QVERIFY2(!dialog->findChild<QPushButton *>(name)->isEnabled(), name);
         QVERIFY(!dialog->findChild<QWidget *>("addressField")->isEnabled());
@@ -186,26 +172,33 @@ private slots:
         QCoro::waitFor(std::move(run));
         QVERIFY(handle && !handle->isClosed()); // no success: the operator reads the results
         QVERIFY(dialog->findChild<QPushButton *>("tryAgainButton")->isEnabled());
+        QVERIFY(dialog->findChild<QLabel *>("summaryHint")->text().contains("firewall"));
+        QCOMPARE(dialog->findChildren<QFrame *>("stepRow").size(), 6);
+        QVERIFY(applied.isEmpty());
         dialog->findChild<QPushButton *>("exitButton")->click();
         QVERIFY(exited);
 
-        session->finishWithSuccess = true;
+        network->serviceUp = true;
         QCoro::waitFor(dialog->startFirstRun());
-        QCOMPARE(session->runs, 2);
-        QVERIFY(!handle || handle->isClosed());
+        QCOMPARE(applied, QStringList{"192.168.1.10:36366"});
+        QTRY_VERIFY(!handle || handle->isClosed());
     }
 
     void dialogShowsErrorsAndBanner()
     {
-        auto owned = std::make_unique<FakeSession>();
-        owned->local = false;
-        owned->addrError = "The IP is not valid";
-        ConnectionDiagnosticsDialog dialog(std::move(owned), nullptr);
+        net::DiagnosticsOptions options;
+        options.host = "5.6.7.8";
+        options.port = "70000";
+        options.environment = std::make_shared<FakeNetwork>();
+        ConnectionDiagnosticsDialog dialog(options, nullptr);
+        QCoro::waitFor(dialog.startFirstRun());
         QVERIFY(dialog.findChild<QLabel *>("serverKindBanner")->text().contains("Internet server detected"));
         const auto labels = dialog.findChildren<QLabel *>();
-        QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "The IP is not valid"; }));
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+                            [](QLabel *l) { return l->text() == "The port must be a number between 1 and 65535"; }));
         core::setCurrentLanguage(core::Language::Persian);
-        ConnectionDiagnosticsDialog persian(std::make_unique<FakeSession>(), nullptr);
+        options.host = "192.168.1.10";
+        ConnectionDiagnosticsDialog persian(options, nullptr);
         QCOMPARE(persian.layoutDirection(), Qt::RightToLeft);
         QVERIFY(persian.findChild<QLabel *>("serverKindBanner")->text().contains("سرور شبکه داخلی شناسایی شد"));
         core::setCurrentLanguage(core::Language::English);

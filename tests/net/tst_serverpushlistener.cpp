@@ -6,7 +6,12 @@
 #include "core/language.h"
 #include "support/testenv.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QtTest>
 
 using namespace brelo;
@@ -23,7 +28,7 @@ struct Channel {
     QList<ServerEventKind> events;
     std::unique_ptr<ServerPushListener> listener;
 
-    explicit Channel(bool listen = true)
+    explicit Channel(bool listen = true, std::chrono::milliseconds connectTimeout = 5000ms)
     {
         if (listen)
             server.listen(QHostAddress::LocalHost, 0);
@@ -35,6 +40,7 @@ struct Channel {
         o.presenter = &presenter;
         o.contextShown = [] { return true; };
         o.quietFlush = 100ms;
+        o.connectTimeout = connectTimeout;
         listener = std::make_unique<ServerPushListener>(o);
         listener->setOnEvent([this](ServerEventKind k) { events << k; });
     }
@@ -156,6 +162,34 @@ private slots:
         c.listener->start();
         QTest::qWait(100);
         QCOMPARE(c.server.acceptCount(), 1);
+    }
+
+    // A port whose accept queue is full drops the handshake, like a host that drops packets:
+    // the connect gives up after its own limit instead of the system's minutes.
+    void connectGivesUpAfterItsLimit()
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        QVERIFY(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0);
+        QVERIFY(::listen(fd, 0) == 0);
+        QVERIFY(::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0);
+        QTcpSocket filler;
+        filler.connectToHost(QHostAddress::LocalHost, ntohs(addr.sin_port));
+        QVERIFY(filler.waitForConnected(2000));
+
+        Channel c(false, 300ms);
+        c.port = ntohs(addr.sin_port);
+        QElapsedTimer t;
+        t.start();
+        c.listener->start();
+        QTRY_VERIFY_WITH_TIMEOUT(!c.presenter.messages.empty(), 3000);
+        QVERIFY2(t.elapsed() >= 250 && t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(!c.listener->connected());
+        c.listener->close();
+        ::close(fd);
     }
 
     void closeDuringFailedAttempts()

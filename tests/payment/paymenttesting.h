@@ -61,7 +61,8 @@ inline brelo::termsim::ReplyScript script(brelo::termsim::ReplyScript::Mode mode
     return s;
 }
 
-inline constexpr int testReplyTimeoutMs = 600;
+// Long enough that a byte-by-byte reply on a loaded machine fits well inside it.
+inline constexpr int testReplyTimeoutMs = 1500;
 
 } // namespace brelo::test
 

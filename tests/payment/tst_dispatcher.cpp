@@ -18,9 +18,12 @@ class FakeCurrency : public ShopCurrencySource {
 public:
     std::optional<int> priceType = 1;
     int calls = 0;
+    bool throwError = false;
     QCoro::Task<std::optional<int>> fetchedPriceType() override
     {
         ++calls;
+        if (throwError)
+            throw std::runtime_error("settings exploded");
         co_return priceType;
     }
 };
@@ -256,25 +259,28 @@ private slots:
     void outcomesAndLog_data()
     {
         QTest::addColumn<PaymentOutcome>("outcome");
-        QTest::addColumn<bool>("throws");
-        QTest::addColumn<QString>("log"); // "" for no log line
-        QTest::newRow("approved") << PaymentOutcome::Approved << false << "";
-        QTest::newRow("declined") << PaymentOutcome::Declined << false << "";
-        QTest::newRow("no verdict is logged") << PaymentOutcome::NoVerdict << false
+        QTest::addColumn<QString>("throws"); // "", "protocol" or "settings"
+        QTest::addColumn<QString>("log");    // "" for no log line
+        QTest::newRow("approved") << PaymentOutcome::Approved << "" << "";
+        QTest::newRow("declined") << PaymentOutcome::Declined << "" << "";
+        QTest::newRow("no verdict is logged") << PaymentOutcome::NoVerdict << ""
                                               << "Card payment without verdict: Novin Pardakht terminal 10.0.0.5:, 5000 Rials: why. "
                                                  "The card may have been charged";
-        QTest::newRow("escaping error") << PaymentOutcome::NoVerdict << true
-                                        << "Send Price To PSB (Service RPC): socket exploded";
+        QTest::newRow("error inside the exchange") << PaymentOutcome::NoVerdict << "protocol"
+                                                   << "Send Price To PSB (Service RPC): socket exploded";
+        QTest::newRow("error before anything was sent") << PaymentOutcome::Declined << "settings"
+                                                        << "Send Price To PSB (Service RPC): settings exploded";
     }
     void outcomesAndLog()
     {
         QFETCH(PaymentOutcome, outcome);
-        QFETCH(bool, throws);
+        QFETCH(QString, throws);
         QFETCH(QString, log);
         Fixture f;
         auto &[currency, protocols, key, presenter, dispatcher] = f;
         protocols.answer = TerminalResult{outcome, QStringLiteral("why")};
-        protocols.throwError = throws;
+        protocols.throwError = throws == QLatin1String("protocol");
+        currency.throwError = throws == QLatin1String("settings");
         const auto result = runTask(dispatcher.takePayment(nullptr, terminal(1, ""), 5000));
         QVERIFY(result);
         QVERIFY(!dispatcher.paymentInProgress());

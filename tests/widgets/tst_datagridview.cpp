@@ -1,5 +1,6 @@
 #include "core/language.h"
 #include "support/testenv.h"
+#include "widgets/choicefields.h"
 #include "widgets/datagrid.h"
 #include "widgets/gridheaderstrip.h"
 #include "widgets/gridmodel.h"
@@ -114,6 +115,30 @@ private slots:
         QCOMPARE(grid->engine().selection().index, 1);
     }
 
+    void checkCellsAndCheckAll()
+    {
+        GridOptions o;
+        o.columns = basketColumns();
+        o.columns.insert("check", gridColumn("", "", "c", "c"));
+        const GridRows rows = basket();
+        o.rows = rows;
+        auto grid = makeGrid(o);
+        const int c = grid->model().columnCount() - 1;
+        QTableView *t = grid->body();
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, centreOf(t, 1, c));
+        QCOMPARE(rows[1]->value("check").toBool(), true);
+        QCOMPARE(grid->model().data(grid->model().index(1, c), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(grid->engine().selection().index, 1);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, centreOf(t, 1, c));
+        QCOMPARE(rows[1]->value("check").toBool(), false);
+        auto *all = qobject_cast<CheckBoxField *>(grid->header()->checkAllBox());
+        QVERIFY(all);
+        all->toggle();
+        for (const GridRow &r : rows)
+            QCOMPARE(r->value("check").toBool(), true);
+        QVERIFY(grid->engine().checkAll());
+    }
+
     void editWritesIntoTheRow()
     {
         GridOptions o;
@@ -153,7 +178,9 @@ private slots:
         QCOMPARE(grid->engine().shownRows().first()->value("name").toString(), QStringLiteral("Tea"));
 
         grid->setHeaderOptions(true, true);
-        auto *nameFilter = qobject_cast<QLineEdit *>(grid->filterInput("name"));
+        auto *nameBox = qobject_cast<TextBox *>(grid->filterInput("name"));
+        QVERIFY(nameBox);
+        auto *nameFilter = qobject_cast<QLineEdit *>(nameBox->editor());
         QVERIFY(nameFilter);
         QTest::keyClicks(nameFilter, "ea");
         QCOMPARE(grid->engine().visibleCount(), 2);

@@ -3,6 +3,8 @@
 #include "widgets/dialogstate.h"
 #include "widgets/formtoolbar.h"
 #include "widgets/keyhookregistry.h"
+#include "widgets/labelledswitch.h"
+#include "widgets/progressbutton.h"
 #include "widgets/textbox.h"
 #include "widgets/toolbarsettingsdialog.h"
 
@@ -78,7 +80,7 @@ private slots:
     void ctrlSSavesOnce()
     {
         Page page;
-        page.settings.shSave = "Ctrl + S";
+        page.settings.shortcut(F::shSave) = "Ctrl + S";
         page.toolbar->showSaveStatus(ToolbarState::saving, "Saving");
         page.press(Qt::Key_Control, Qt::ControlModifier);
         page.press(Qt::Key_S, Qt::ControlModifier);
@@ -91,11 +93,11 @@ private slots:
     void earlierFieldWinsAndF5Refreshes()
     {
         Page page;
-        page.settings.shRefresh = "F5";
+        page.settings.shortcut(F::shRefresh) = "F5";
         page.press(Qt::Key_F5);
         page.release(Qt::Key_F5);
         QCOMPARE(page.settle(), QStringList{"refresh"});
-        page.settings.shNewObject = "F5";
+        page.settings.shortcut(F::shNewObject) = "F5";
         page.toolbar->showSaveStatus(ToolbarState::alarm, "Failed");
         page.press(Qt::Key_F5);
         page.release(Qt::Key_F5);
@@ -107,8 +109,8 @@ private slots:
     void ignoredWhileOffOrDialogOpenAndNeverConsumed()
     {
         Page page;
-        page.settings.shSave = "Ctrl + S";
-        page.settings.shClose = "Shift + S";
+        page.settings.shortcut(F::shSave) = "Ctrl + S";
+        page.settings.shortcut(F::shClose) = "Shift + S";
         page.toolbar->setShortcutsActive(false);
         page.press(Qt::Key_Control, Qt::ControlModifier);
         page.press(Qt::Key_S, Qt::ControlModifier);
@@ -196,7 +198,7 @@ private slots:
     {
         Page page;
         page.settings.size = 19;
-        page.settings.shSave = "Ctrl + S";
+        page.settings.shortcut(F::shSave) = "Ctrl + S";
         page.toolbar->openSettingsDialog();
         ToolbarSettingsDialog *dialog = page.toolbar->settingsDialog();
         QVERIFY(dialog);
@@ -207,11 +209,11 @@ private slots:
         // Escape in a shortcut box cancels: the record goes back to what it was.
         auto *editor = dialog->shortcutBox(F::shEdit)->editor();
         pressOn(editor, Qt::Key_F3);
-        QCOMPARE(page.settings.shEdit, QStringLiteral("F3"));
+        QCOMPARE(page.settings.shortcut(F::shEdit), QStringLiteral("F3"));
         pressOn(editor, Qt::Key_Escape);
         QCoreApplication::processEvents();
         QCOMPARE(page.settings.size, 19.0);
-        QCOMPARE(page.settings.shEdit, QString());
+        QCOMPARE(page.settings.shortcut(F::shEdit), QString());
         QCOMPARE(page.toolbar->saveButton()->iconSize(), QSize(19, 19));
         QTRY_VERIFY(!dialogOpen());
         QVERIFY(page.calls.isEmpty());
@@ -250,7 +252,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(bool, valid);
         ToolbarSettings record;
-        record.shPrint = "Ctrl + Q";
+        record.shortcut(F::shPrint) = "Ctrl + Q";
         int changes = 0;
         ToolbarSettingsDialog dialog(record, [&](ToolbarSettings &) { ++changes; }, [](bool) {}, 600);
         TextBox *box = dialog.shortcutBox(F::shPrint);
@@ -258,7 +260,7 @@ private slots:
         for (int k : keys)
             pressOn(editor, k);
         QCOMPARE(box->text(), shown);
-        QCOMPARE(record.shPrint, stored);
+        QCOMPARE(record.shortcut(F::shPrint), stored);
         QCOMPARE(box->isValid(), valid);
         QVERIFY(changes > 0);
         for (auto it = keys.crbegin(); it != keys.crend(); ++it)
@@ -269,7 +271,7 @@ private slots:
     void modifierAloneShowsPrefixThenStoredText()
     {
         ToolbarSettings record;
-        record.shSave = "Ctrl + S";
+        record.shortcut(F::shSave) = "Ctrl + S";
         ToolbarSettingsDialog dialog(record, [](ToolbarSettings &) {}, [](bool) {}, 600);
         TextBox *box = dialog.shortcutBox(F::shSave);
         pressOn(box->editor(), Qt::Key_Control);
@@ -280,10 +282,10 @@ private slots:
         QCOMPARE(box->text(), QStringLiteral("Ctrl + "));
         releaseOn(box->editor(), Qt::Key_Control);
         QCOMPARE(box->text(), QStringLiteral("Ctrl + S"));
-        QCOMPARE(record.shSave, QStringLiteral("Ctrl + S"));
+        QCOMPARE(record.shortcut(F::shSave), QStringLiteral("Ctrl + S"));
         // Tab passes on: nothing captured.
         pressOn(box->editor(), Qt::Key_Tab);
-        QCOMPARE(record.shSave, QStringLiteral("Ctrl + S"));
+        QCOMPARE(record.shortcut(F::shSave), QStringLiteral("Ctrl + S"));
     }
 
     void saveChecks()
@@ -296,7 +298,8 @@ private slots:
         dialog.save();
         QCOMPARE(dialog.errorText(), QStringLiteral("Some shortcuts are the same"));
         QVERIFY(!dialog.errorLine()->isHidden());
-        QCOMPARE(dialog.saveButton()->text(), QStringLiteral("Some shortcuts are the same"));
+        QCOMPARE(dialog.saveButton()->state(), ProgressButtonState::fail);
+        QVERIFY(dialog.saveButton()->shownText().contains(QStringLiteral("Some shortcuts are the same")));
         QVERIFY(closes.isEmpty());
         pressOn(dialog.shortcutBox(F::shPrint)->editor(), Qt::Key_F7);
         dialog.save();
@@ -305,20 +308,34 @@ private slots:
         pressOn(dialog.shortcutBox(F::shPrint)->editor(), Qt::Key_F4);
         dialog.save();
         QCOMPARE(closes, QList<bool>{true});
-        QCOMPARE(record.shEdit, QStringLiteral("F2"));
-        QCOMPARE(record.shPrint, QStringLiteral("F4"));
+        QCOMPARE(record.shortcut(F::shEdit), QStringLiteral("F2"));
+        QCOMPARE(record.shortcut(F::shPrint), QStringLiteral("F4"));
         dialog.save();
         dialog.cancel();
         QCOMPARE(closes, QList<bool>{true}); // once
     }
 
+    void showLabelSwitchSetsCompact()
+    {
+        ToolbarSettings record;
+        record.isCompact = true;
+        int changes = 0;
+        ToolbarSettingsDialog dialog(record, [&](ToolbarSettings &) { ++changes; }, [](bool) {}, 600);
+        QVERIFY(!dialog.showLabelToggle()->value());
+        dialog.showLabelToggle()->toggle()->click();
+        QCOMPARE(record.isCompact, false);
+        QCOMPARE(changes, 1);
+        dialog.labelSlider()->setValue(127);
+        QCOMPARE(record.lableSize, 12.7);
+    }
+
     void clearingABoxClearsTheShortcut()
     {
         ToolbarSettings record;
-        record.shSave = "Ctrl + S";
+        record.shortcut(F::shSave) = "Ctrl + S";
         ToolbarSettingsDialog dialog(record, [](ToolbarSettings &) {}, [](bool) {}, 600);
         dialog.shortcutBox(F::shSave)->clearText();
-        QCOMPARE(record.shSave, QString());
+        QCOMPARE(record.shortcut(F::shSave), QString());
         QVERIFY(dialog.shortcutBox(F::shSave)->isValid());
     }
 };

@@ -1,6 +1,7 @@
 #include "support/testenv.h"
 #include "widgets/choicefields.h"
 #include "widgets/labelledswitch.h"
+#include "widgets/notifier.h"
 #include "widgets/numberbox.h"
 #include "widgets/progressring.h"
 #include <QLabel>
@@ -23,6 +24,7 @@ private slots:
     void switchCaption_data();
     void switchCaption();
     void progressRingDraws();
+    void notifierOnlyOnChange();
 };
 
 void TestSmallInputs::numberBoxCommit_data()
@@ -168,6 +170,20 @@ void TestSmallInputs::progressRingDraws()
     for (int x = 0; x < image.width(); ++x)
         drawn += image.pixelColor(x, image.height() / 2).alpha() > 0 && image.pixelColor(x, image.height() / 2) != ring.palette().window().color();
     QVERIFY(drawn > 0);
+}
+
+void TestSmallInputs::notifierOnlyOnChange()
+{
+    Notifier<int> rows;
+    QList<int> heard;
+    const int id = rows.addListener([&heard](const int &v) { heard << v; });
+    QVERIFY(setNotifierValue(rows, 0)); // the first set always tells
+    QVERIFY(!setNotifierValue(rows, 0));
+    QVERIFY(setNotifierValue(rows, 3));
+    rows.removeListener(id);
+    setNotifierValue(rows, 4);
+    QCOMPARE(heard, (QList<int>{0, 3}));
+    QCOMPARE(rows.value(), std::optional<int>(4));
 }
 
 QTEST_MAIN(TestSmallInputs)

@@ -22,7 +22,7 @@ using core::pick;
 
 namespace {
 
-bool failed(const std::vector<DiagnosticStepResult> &results, DiagnosticStep step)
+bool failed(const QList<DiagnosticStepResult> &results, DiagnosticStep step)
 {
     return std::any_of(results.begin(), results.end(), [step](const DiagnosticStepResult &r) {
         return r.step == step && r.status == DiagnosticStatus::failure;
@@ -82,7 +82,7 @@ QLabel *plain(const QString &text, const core::TextStyle &style, QWidget *parent
 
 } // namespace
 
-QString diagnosticSummaryHint(bool succeeded, bool localServer, const std::vector<DiagnosticStepResult> &results)
+QString diagnosticSummaryHint(bool succeeded, bool localServer, const QList<DiagnosticStepResult> &results)
 {
     if (succeeded)
         return pick(QStringLiteral("ارتباط آماده است؛ می\u200cتوانید این پنجره را ببندید."),
@@ -117,10 +117,14 @@ QString diagnosticStepTitle(DiagnosticStep step)
     return {};
 }
 
-ConnectionDiagnosticsDialog::ConnectionDiagnosticsDialog(std::unique_ptr<DiagnosticsSession> session,
-                                                         std::function<void()> onExit, QWidget *parent)
-    : QWidget(parent), session_(std::move(session)), onExit_(std::move(onExit))
+ConnectionDiagnosticsDialog::ConnectionDiagnosticsDialog(DiagnosticsOptions options, std::function<void()> onExit,
+                                                         QWidget *parent)
+    : QWidget(parent), onExit_(std::move(onExit))
 {
+    QPointer<ConnectionDiagnosticsDialog> self(this);
+    if (!options.shown)
+        options.shown = [self] { return !self.isNull(); };
+    session_ = new ConnectionDiagnostics(std::move(options), this);
     using namespace brelo::core;
     setObjectName(QStringLiteral("connectionDiagnosticsDialog"));
     setLayoutDirection(isPersian() ? Qt::RightToLeft : Qt::LeftToRight);
@@ -160,20 +164,20 @@ ConnectionDiagnosticsDialog::ConnectionDiagnosticsDialog(std::unique_ptr<Diagnos
     // Fields.
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(10);
-    address_ = new QLineEdit(session_->addressText(), this);
+    address_ = new QLineEdit(session_->addressText, this);
     address_->setObjectName(QStringLiteral("addressField"));
     address_->setPlaceholderText(pick(QStringLiteral("آدرس سرور"), QStringLiteral("Server Address")));
     address_->setAlignment(Qt::AlignCenter);
     address_->setLayoutDirection(Qt::LeftToRight);
     address_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), address_));
-    port_ = new QLineEdit(session_->portText(), this);
+    port_ = new QLineEdit(session_->portText, this);
     port_->setObjectName(QStringLiteral("portField"));
     port_->setPlaceholderText(pick(QStringLiteral("پورت"), QStringLiteral("Port")));
     port_->setAlignment(Qt::AlignCenter);
     port_->setLayoutDirection(Qt::LeftToRight);
     port_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), port_));
-    connect(address_, &QLineEdit::textEdited, this, [this](const QString &t) { session_->setAddressText(t); });
-    connect(port_, &QLineEdit::textEdited, this, [this](const QString &t) { session_->setPortText(t); });
+    connect(address_, &QLineEdit::textEdited, this, [this](const QString &t) { session_->addressText = t; });
+    connect(port_, &QLineEdit::textEdited, this, [this](const QString &t) { session_->portText = t; });
     connect(port_, &QLineEdit::returnPressed, this, [this] { runAgain(); });
     addressError_ = plain(QString(), smallHintTextStyle(), this);
     portError_ = plain(QString(), smallHintTextStyle(), this);
@@ -236,11 +240,15 @@ ConnectionDiagnosticsDialog::ConnectionDiagnosticsDialog(std::unique_ptr<Diagnos
         b->setMinimumHeight(36);
     layout->addWidget(buttonArea_);
 
-    session_->setOnChanged([this] { refresh(); });
+    connect(session_, &ConnectionDiagnostics::changed, this, &ConnectionDiagnosticsDialog::refresh);
+    // The diagnostics close the dialog themselves after a successful run.
+    connect(session_, &ConnectionDiagnostics::closeRequested, this, [this] { widgets::closeIfPossible(this); });
+    connect(session_, &ConnectionDiagnostics::focusReleased, this, [this] {
+        if (QWidget *focus = focusWidget())
+            focus->clearFocus();
+    });
     refresh();
 }
-
-ConnectionDiagnosticsDialog::~ConnectionDiagnosticsDialog() { session_->setOnChanged(nullptr); }
 
 QCoro::Task<> ConnectionDiagnosticsDialog::startFirstRun() { co_await runAgain(); }
 
@@ -248,12 +256,7 @@ QCoro::Task<> ConnectionDiagnosticsDialog::runAgain()
 {
     if (session_->running())
         co_return;
-    QPointer<ConnectionDiagnosticsDialog> self(this);
-    if (QWidget *focus = focusWidget())
-        focus->clearFocus();
     co_await session_->runConnectionDiagnostics();
-    if (self && session_->succeeded())
-        widgets::closeIfPossible(this); // the connection is ready: nothing left to show
 }
 
 void ConnectionDiagnosticsDialog::requestClose()
@@ -292,12 +295,12 @@ void ConnectionDiagnosticsDialog::refresh()
 {
     using namespace brelo::core;
     const bool running = session_->running();
-    const auto results = session_->results();
+    const QList<DiagnosticStepResult> results = session_->results();
 
-    if (address_->text() != session_->addressText())
-        address_->setText(session_->addressText());
-    if (port_->text() != session_->portText())
-        port_->setText(session_->portText());
+    if (address_->text() != session_->addressText)
+        address_->setText(session_->addressText);
+    if (port_->text() != session_->portText)
+        port_->setText(session_->portText);
     address_->setEnabled(!running);
     port_->setEnabled(!running);
     addressError_->setText(session_->addressError().value_or(QString()));

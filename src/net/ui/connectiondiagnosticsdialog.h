@@ -1,7 +1,7 @@
 #pragma once
 // Shows the connection diagnostics while they run: the address being checked, whether the server
 // is local, one row per step, a hint on what to do, and Try again / Close / Exit Application.
-#include "net/ui/diagnosticsseam.h"
+#include "net/diagnostics.h"
 #include <QWidget>
 #include <QPointer>
 #include <functional>
@@ -15,8 +15,11 @@ class QFrame;
 
 namespace brelo::net::ui {
 
+using DiagnosticStep = ConnectionDiagnosticStep;
+using DiagnosticStatus = ConnectionDiagnosticStatus;
+
 // The first of the four hints that applies.
-QString diagnosticSummaryHint(bool succeeded, bool localServer, const std::vector<DiagnosticStepResult> &results);
+QString diagnosticSummaryHint(bool succeeded, bool localServer, const QList<DiagnosticStepResult> &results);
 
 struct ButtonRowLayout {
     int perLine;
@@ -32,11 +35,10 @@ QString diagnosticStepTitle(DiagnosticStep step);
 class ConnectionDiagnosticsDialog : public QWidget {
     Q_OBJECT
 public:
-    ConnectionDiagnosticsDialog(std::unique_ptr<DiagnosticsSession> session, std::function<void()> onExit,
-                                QWidget *parent = nullptr);
-    ~ConnectionDiagnosticsDialog() override;
+    // The dialog owns the diagnostics state (its `shown` is this dialog).
+    ConnectionDiagnosticsDialog(DiagnosticsOptions options, std::function<void()> onExit, QWidget *parent = nullptr);
 
-    DiagnosticsSession &session() { return *session_; }
+    ConnectionDiagnostics &diagnostics() { return *session_; }
     // Starts the first run (the opener calls it once the dialog is on screen).
     QCoro::Task<> startFirstRun();
     // Ignored while a run is going: the checks cannot be walked away from.
@@ -50,7 +52,7 @@ private:
     void refresh();
     void layoutButtons();
 
-    std::unique_ptr<DiagnosticsSession> session_;
+    ConnectionDiagnostics *session_ = nullptr;
     std::function<void()> onExit_;
     QLabel *banner_ = nullptr;
     QLineEdit *address_ = nullptr;

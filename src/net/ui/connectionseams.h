@@ -4,6 +4,7 @@
 // settings and token store, and the screen's own widgets. Tests implement them with fakes.
 #include "core/localsettings.h"
 #include "net/discoveredserver.h"
+#include "widgets/progressbutton.h"
 #include <QList>
 #include <QString>
 #include <chrono>
@@ -110,7 +111,7 @@ public:
 };
 
 // The states of the screen's progress buttons.
-enum class ButtonState { idle, loading, success, alarm, fail, inactive };
+using ButtonState = widgets::ProgressButtonState;
 
 // The screen's widgets and dialogs, as the controller drives them.
 class ConnectionScreenUi {

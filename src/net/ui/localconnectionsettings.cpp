@@ -23,12 +23,14 @@ QCoro::Task<> LocalConnectionSettings::applyServerAddress(QString host, QString 
 
 QCoro::Task<> LocalConnectionSettings::storeApiToken(QString host, QString port, QString token)
 {
-    co_await tokens_.storeApiToken(host, port, token);
+    tokens_.storeApiToken(host, port, token); // a protection failure throws to the sign-in
+    co_return;
 }
 
 QCoro::Task<> LocalConnectionSettings::forgetApiToken(QString host, QString port)
 {
-    co_await tokens_.forgetApiToken(host, port);
+    tokens_.forgetApiToken(host, port);
+    co_return;
 }
 
 } // namespace brelo::net::ui

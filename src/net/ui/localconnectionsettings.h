@@ -2,22 +2,14 @@
 // The screen's view of the local settings store and the API token store of this process.
 #include "core/connectionglobals.h"
 #include "core/localsettings.h"
+#include "net/apitokenstore.h"
 #include "net/ui/connectionseams.h"
-#include <functional>
 
 namespace brelo::net::ui {
 
-// Where the API token of a server is kept; the process's token store implements it.
-struct ApiTokenStore {
-    std::function<bool()> hasApiToken;
-    std::function<QCoro::Task<>(QString host, QString port, QString token)> storeApiToken;
-    std::function<QCoro::Task<>(QString host, QString port)> forgetApiToken;
-};
-
 class LocalConnectionSettings : public ConnectionSettings {
 public:
-    LocalConnectionSettings(core::LocalSettingsStore &store, ApiTokenStore tokens)
-        : store_(store), tokens_(std::move(tokens)) {}
+    LocalConnectionSettings(core::LocalSettingsStore &store, ApiTokenStore &tokens) : store_(store), tokens_(tokens) {}
 
     QString serverIp() const override { return store_.settings().serverIp; }
     QString serverPort() const override { return store_.settings().serverPort; }
@@ -35,13 +27,13 @@ public:
     void save() override { store_.save(); }
     QCoro::Task<> applyServerAddress(QString host, QString port) override;
     void refreshConnectionState() override { store_.fillConnectionGlobals(false); }
-    bool hasApiToken() const override { return tokens_.hasApiToken(); }
+    bool hasApiToken() const override { return net::hasApiToken(); }
     QCoro::Task<> storeApiToken(QString host, QString port, QString token) override;
     QCoro::Task<> forgetApiToken(QString host, QString port) override;
 
 private:
     core::LocalSettingsStore &store_;
-    ApiTokenStore tokens_;
+    ApiTokenStore &tokens_;
 };
 
 } // namespace brelo::net::ui

@@ -6,6 +6,7 @@
 #include "core/servertexts.h"
 #include "net/discovery.h"
 #include "net/ipv4.h"
+#include "net/sharedcalls.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -425,6 +426,12 @@ QCoro::Task<> ServerConnectionController::runSignIn()
     globals.pushPort = co_await api_.fetchAutoUpdatePort();
     globals.currentCashDesk = desk;
     globals.currentUser = SignedInUser{QString::fromLatin1(adminUserId), QStringLiteral("Admin"), QStringList{}};
+    net::signedInPermissionsSource() = []() -> net::SignedInPermissions {
+        const auto &user = signInGlobals().currentUser;
+        if (!user)
+            return std::nullopt;
+        return user->permissions;
+    };
     settings_.setSelectedDbName(year.dbName);
     api_.startServerWideFetches();
     if (ui_.isShown() && settings_.firstLogin())

@@ -4,10 +4,11 @@
 #include "core/theme.h"
 #include "net/ui/connectiondiagnosticsdialog.h"
 #include "net/ui/serverfinderdialog.h"
-#include "net/ui/statebutton.h"
+#include "widgets/labelledswitch.h"
+#include "widgets/textbox.h"
+#include "widgets/textinputdialog.h"
 #include "widgets/dialogs.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
@@ -28,49 +29,6 @@ namespace brelo::net::ui {
 using core::pick;
 
 namespace {
-
-// A one-line text question in an app dialog; none when cancelled.
-QCoro::Task<std::optional<QString>> askText(QWidget *context, QString title, QString label, QString initial,
-                                            bool hidden, int maxLength)
-{
-    auto *content = new QWidget;
-    auto *layout = new QVBoxLayout(content);
-    auto *heading = new QLabel(title, content);
-    heading->setTextFormat(Qt::PlainText);
-    heading->setStyleSheet(core::boldPrimaryTextStyle().styleSheet());
-    layout->addWidget(heading);
-    auto *caption = new QLabel(label, content);
-    caption->setTextFormat(Qt::PlainText);
-    caption->setStyleSheet(core::hintTextStyle().styleSheet());
-    layout->addWidget(caption);
-    auto *edit = new QLineEdit(initial, content);
-    edit->setObjectName(QStringLiteral("textAnswer"));
-    edit->setMaxLength(maxLength);
-    edit->setMinimumHeight(34);
-    if (hidden)
-        edit->setEchoMode(QLineEdit::Password);
-    layout->addWidget(edit);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(pick(QStringLiteral("تایید"), QStringLiteral("Ok")), content);
-    ok->setObjectName(QStringLiteral("textOk"));
-    auto *cancel = new QPushButton(pick(QStringLiteral("انصراف"), QStringLiteral("Cancel")), content);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    QObject::connect(ok, &QPushButton::clicked, edit, [edit] { widgets::closeIfPossible(edit, edit->text()); });
-    QObject::connect(edit, &QLineEdit::returnPressed, edit, [edit] { widgets::closeIfPossible(edit, edit->text()); });
-    QObject::connect(cancel, &QPushButton::clicked, edit, [edit] { widgets::closeIfPossible(edit); });
-    widgets::AppDialogOptions options;
-    options.minWidth = options.maxWidth = 420;
-    QPointer<widgets::DialogHandle> handle = widgets::showAppDialog(context, content, options);
-    if (handle)
-        handle->focusContent();
-    const QVariant answer = co_await widgets::awaitDialog(handle);
-    if (!answer.isValid())
-        co_return std::nullopt;
-    co_return answer.toString();
-}
 
 QLabel *header(const QString &text, QWidget *parent)
 {
@@ -138,28 +96,39 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
     rememberedRow->addWidget(rename_);
     form->addLayout(rememberedRow);
 
-    address_ = new QLineEdit(settingsIp(), column);
-    form->addWidget(address_);
-    port_ = new QLineEdit(services_.settings->serverPort(), column);
-    for (QLineEdit *field : {address_, port_}) {
-        field->setMinimumHeight(34);
-        field->setLayoutDirection(Qt::LeftToRight);
-        field->setAlignment(isPersian() ? Qt::AlignRight : Qt::AlignLeft);
-    }
+    widgets::TextBoxOptions addressOptions;
+    addressOptions.label = pick(QStringLiteral("آدرس سرور"), QStringLiteral("Server Address"));
+    addressOptions.initialText = settingsIp();
+    addressOptions.allowedCharacters = QRegularExpression(QStringLiteral("[0-9.]"));
+    addressOptions.textDirection = Qt::LeftToRight;
+    addressOptions.onSubmitted = [this](const QString &text) { controller_->submitAddress(text); };
+    address_ = new widgets::TextBox(addressOptions, column);
     address_->setObjectName(QStringLiteral("addressField"));
-    address_->setPlaceholderText(pick(QStringLiteral("آدرس سرور"), QStringLiteral("Server Address")));
-    address_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), address_));
+    form->addWidget(address_);
+    widgets::TextBoxOptions portOptions;
+    portOptions.label = pick(QStringLiteral("پورت"), QStringLiteral("Port"));
+    portOptions.initialText = services_.settings->serverPort();
+    portOptions.keyboardType = Qt::ImhDigitsOnly;
+    portOptions.textDirection = Qt::LeftToRight;
+    portOptions.onSubmitted = [this](const QString &) { controller_->connectToEnteredServer(); };
+    port_ = new widgets::TextBox(portOptions, column);
     port_->setObjectName(QStringLiteral("portField"));
-    port_->setPlaceholderText(pick(QStringLiteral("پورت"), QStringLiteral("Port")));
-    port_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), port_));
-    port_->setInputMethodHints(Qt::ImhDigitsOnly);
     form->addWidget(port_);
 
+    auto button = [this, column](const QString &name, const QString &label, std::function<void()> pressed) {
+        widgets::ProgressButtonOptions options;
+        options.label = label;
+        options.onPressed = std::move(pressed);
+        options.width = 160;
+        auto *b = new widgets::ProgressButton(options, column);
+        b->setObjectName(name);
+        return b;
+    };
     auto *connectRow = new QHBoxLayout;
-    connect_ = new StateButton(pick(QStringLiteral("اتصال"), QStringLiteral("Connect")), column);
-    connect_->setObjectName(QStringLiteral("connectButton"));
-    exit_ = new StateButton(pick(QStringLiteral("خروج"), QStringLiteral("Exit")), column);
-    exit_->setObjectName(QStringLiteral("exitButton"));
+    connect_ = button(QStringLiteral("connectButton"), pick(QStringLiteral("اتصال"), QStringLiteral("Connect")),
+                      [this] { controller_->connectToEnteredServer(); });
+    exit_ = button(QStringLiteral("exitButton"), pick(QStringLiteral("خروج"), QStringLiteral("Exit")),
+                   [this] { exitProcess(0); });
     connectRow->addStretch(1);
     connectRow->addWidget(connect_);
     connectRow->addWidget(exit_);
@@ -186,19 +155,22 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
     form->addLayout(yearBox);
 
     auto *okRow = new QHBoxLayout;
-    ok_ = new StateButton(pick(QStringLiteral("تایید"), QStringLiteral("Ok")), column);
-    ok_->setObjectName(QStringLiteral("okButton"));
-    refresh_ = new StateButton(pick(QStringLiteral("به روز رسانی"), QStringLiteral("Refresh")), column);
-    refresh_->setObjectName(QStringLiteral("refreshButton"));
+    ok_ = button(QStringLiteral("okButton"), pick(QStringLiteral("تایید"), QStringLiteral("Ok")),
+                 [this] { controller_->signInToServer(); });
+    refresh_ = button(QStringLiteral("refreshButton"), pick(QStringLiteral("به روز رسانی"), QStringLiteral("Refresh")),
+                      [this] { controller_->loadFiscalYearsAndCashDesks(); });
     okRow->addStretch(1);
     okRow->addWidget(ok_);
     okRow->addWidget(refresh_);
     okRow->addStretch(1);
     form->addLayout(okRow);
+    form->addSpacing(3 - 16);
 
-    keyboard_ = new QCheckBox(pick(QStringLiteral("استفاده از صفحه کلید داخلی"), QStringLiteral("Use built-in keyboard")), column);
+    keyboard_ = new widgets::LabelledSwitch(
+        services_.settings->useLocalKeyboard(),
+        pick(QStringLiteral("استفاده از صفحه کلید داخلی"), QStringLiteral("Use built-in keyboard")),
+        [this](bool on) { controller_->setUseLocalKeyboard(on); }, column);
     keyboard_->setObjectName(QStringLiteral("keyboardSwitch"));
-    keyboard_->setChecked(services_.settings->useLocalKeyboard());
     form->addWidget(keyboard_);
 
     auto *version = new QLabel(pick(QStringLiteral("نسخه کیوسک"), QStringLiteral("Kiosk Version")) + QStringLiteral(": ") +
@@ -211,15 +183,8 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
 
     connect(remembered_, &QComboBox::activated, this, [this](int index) { controller_->onRememberedServerSelected(index); });
     connect(rename_, &QToolButton::clicked, this, [this] { controller_->renameRememberedServer(); });
-    connect(address_, &QLineEdit::returnPressed, this, [this] { controller_->submitAddress(address_->text()); });
-    connect(port_, &QLineEdit::returnPressed, this, [this] { controller_->connectToEnteredServer(); });
-    connect(connect_, &QPushButton::clicked, this, [this] { controller_->connectToEnteredServer(); });
-    connect(exit_, &QPushButton::clicked, this, [this] { exitProcess(0); });
     connect(cashDesks_, &QComboBox::activated, this, [this](int index) { controller_->chooseCashDesk(index); });
     connect(fiscalYears_, &QComboBox::activated, this, [this](int index) { controller_->chooseFiscalYear(index); });
-    connect(ok_, &QPushButton::clicked, this, [this] { controller_->signInToServer(); });
-    connect(refresh_, &QPushButton::clicked, this, [this] { controller_->loadFiscalYearsAndCashDesks(); });
-    connect(keyboard_, &QCheckBox::toggled, this, [this](bool on) { controller_->setUseLocalKeyboard(on); });
 
     choicesChanged();
 }
@@ -247,14 +212,17 @@ void ServerConnectionScreen::setAddressFields(const QString &host, const QString
     port_->setText(port);
 }
 
-void ServerConnectionScreen::setConnectState(ButtonState state, const QString &text) { connect_->setState(state, text); }
+namespace {
+std::optional<QString> captionOf(const QString &text) { return text.isEmpty() ? std::nullopt : std::optional(text); }
+} // namespace
+
+void ServerConnectionScreen::setConnectState(ButtonState state, const QString &text) { connect_->setState(state, captionOf(text)); }
 ButtonState ServerConnectionScreen::connectState() const { return connect_->state(); }
-void ServerConnectionScreen::setOkState(ButtonState state, const QString &text) { ok_->setState(state, text); }
+void ServerConnectionScreen::setOkState(ButtonState state, const QString &text) { ok_->setState(state, captionOf(text)); }
 
 void ServerConnectionScreen::focusPort()
 {
-    port_->setFocus();
-    port_->selectAll();
+    port_->editor()->setFocus();
 }
 
 void ServerConnectionScreen::choicesChanged()
@@ -294,15 +262,24 @@ QCoro::Task<QString> ServerConnectionScreen::askPassword()
 {
     if (services_.askPassword)
         co_return co_await services_.askPassword();
-    const QString title = pick(QStringLiteral("کلمه عبور مدیر سیستم"), QStringLiteral("Admin Password"));
-    const std::optional<QString> answer = co_await askText(this, title, title, QString(), true, 99);
-    co_return answer.value_or(QString());
+    widgets::TextInputOptions options;
+    options.title = pick(QStringLiteral("کلمه عبور مدیر سیستم"), QStringLiteral("Admin Password"));
+    options.maxLength = 99;
+    options.password = true;
+    co_return co_await widgets::askTextInput(this, options);
 }
 
 QCoro::Task<std::optional<QString>> ServerConnectionScreen::askServerName(QString label, QString current)
 {
-    co_return co_await askText(this, pick(QStringLiteral("نام سرور"), QStringLiteral("Server name")), label, current,
-                               false, 33);
+    widgets::TextInputOptions options;
+    options.title = pick(QStringLiteral("نام سرور"), QStringLiteral("Server name"));
+    options.hint = label;
+    options.initialText = current;
+    options.maxLength = 33;
+    const QString answer = co_await widgets::askTextInput(this, options);
+    if (answer.isEmpty())
+        co_return std::nullopt;
+    co_return answer;
 }
 
 QSize ServerConnectionScreen::screenSize() const
@@ -325,15 +302,18 @@ QCoro::Task<std::optional<DiscoveredServer>> ServerConnectionScreen::chooseServe
 
 QCoro::Task<> ServerConnectionScreen::openDiagnostics(QString host, QString port, QString dbName)
 {
-    if (!services_.makeDiagnostics)
-        co_return;
     QPointer<ServerConnectionScreen> self(this);
-    auto apply = [self](QString h, QString p) -> QCoro::Task<> {
+    DiagnosticsOptions diagnostics;
+    diagnostics.host = host;
+    diagnostics.port = port;
+    diagnostics.dbName = dbName;
+    diagnostics.stepTimeout = std::chrono::seconds(4);
+    diagnostics.onApply = [self](const QString &h, const QString &p) -> QCoro::Task<> {
         if (self)
             co_await self->services_.settings->applyServerAddress(h, p);
     };
-    auto *content = new ConnectionDiagnosticsDialog(services_.makeDiagnostics(host, port, dbName, apply),
-                                                    [self] { if (self) self->exitProcess(0); });
+    diagnostics.environment = services_.diagnosticsEnvironment;
+    auto *content = new ConnectionDiagnosticsDialog(std::move(diagnostics), [self] { if (self) self->exitProcess(0); });
     const QSize s = screenSize();
     widgets::AppDialogOptions options;
     options.padding = 18;

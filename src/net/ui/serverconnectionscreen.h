@@ -3,7 +3,7 @@
 // sign in. The logic is ServerConnectionController's; this is its face.
 #include "core/dialogpresenter.h"
 #include "net/ui/connectionseams.h"
-#include "net/ui/diagnosticsseam.h"
+#include "net/diagnostics.h"
 #include "net/ui/serverconnectioncontroller.h"
 #include <QPointer>
 #include <QWidget>
@@ -11,24 +11,23 @@
 #include <memory>
 
 class QComboBox;
-class QLineEdit;
-class QCheckBox;
 class QLabel;
 class QToolButton;
 
-namespace brelo::net::ui {
+namespace brelo::widgets {
+class LabelledSwitch;
+class TextBox;
+} // namespace brelo::widgets
 
-class StateButton;
+namespace brelo::net::ui {
 
 struct ConnectionScreenServices {
     ServerFinder *finder = nullptr;
     SignInApi *api = nullptr;
     ConnectionSettings *settings = nullptr;
     core::DialogPresenter *dialogs = nullptr;
-    // A diagnostics run for the typed host, port and database, the apply step done by the screen.
-    std::function<std::unique_ptr<DiagnosticsSession>(QString host, QString port, QString dbName,
-                                                      std::function<QCoro::Task<>(QString, QString)> onApply)>
-        makeDiagnostics;
+    // Where the diagnostics reach the network (none: the system's network).
+    std::shared_ptr<DiagnosticsEnvironment> diagnosticsEnvironment;
     std::function<QCoro::Task<>()> openKioskSettings;
     std::function<QCoro::Task<>()> runKioskUpdater;
     std::function<void(int)> exitProcess;
@@ -82,15 +81,15 @@ private:
     bool autoStart_ = true;
     QComboBox *remembered_ = nullptr;
     QToolButton *rename_ = nullptr;
-    QLineEdit *address_ = nullptr;
-    QLineEdit *port_ = nullptr;
-    StateButton *connect_ = nullptr;
-    StateButton *exit_ = nullptr;
+    widgets::TextBox *address_ = nullptr;
+    widgets::TextBox *port_ = nullptr;
+    widgets::ProgressButton *connect_ = nullptr;
+    widgets::ProgressButton *exit_ = nullptr;
     QComboBox *cashDesks_ = nullptr;
     QComboBox *fiscalYears_ = nullptr;
-    StateButton *ok_ = nullptr;
-    StateButton *refresh_ = nullptr;
-    QCheckBox *keyboard_ = nullptr;
+    widgets::ProgressButton *ok_ = nullptr;
+    widgets::ProgressButton *refresh_ = nullptr;
+    widgets::LabelledSwitch *keyboard_ = nullptr;
 };
 
 } // namespace brelo::net::ui

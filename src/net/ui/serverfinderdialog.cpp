@@ -62,9 +62,13 @@ ServerFinderDialog::ServerFinderDialog(QList<DiscoveredServer> servers,
     TextStyle title = boldPrimaryTextStyle();
     title.size = 17;
     titles->addWidget(plainLabel(pick(QStringLiteral("پیدا کردن سرور برلو"), QStringLiteral("Find Brelo server")), title, this));
-    auto *subtitle = plainLabel(pick(QStringLiteral("بیش از یک سرور برلو پیدا شد؛ سرور موردنظر را انتخاب کنید."),
-                                     QStringLiteral("More than one Brelo server was found. Select the server you want to use.")),
-                                smallHintTextStyle(), this);
+    // One server is shown too when this kiosk has never signed in to it: the operator confirms it.
+    const QString found = servers.size() > 1
+        ? pick(QStringLiteral("بیش از یک سرور برلو پیدا شد؛ سرور موردنظر را انتخاب کنید."),
+               QStringLiteral("More than one Brelo server was found. Select the server you want to use."))
+        : pick(QStringLiteral("یک سرور برلو پیدا شد؛ برای استفاده از آن، انتخابش کنید."),
+               QStringLiteral("A Brelo server was found. Select it to use it."));
+    auto *subtitle = plainLabel(found, smallHintTextStyle(), this);
     subtitle->setWordWrap(true);
     titles->addWidget(subtitle);
     header->addLayout(titles, 1);

@@ -44,6 +44,7 @@ void DiscoveryResponder::onReadyRead()
             || version == query->end() || *version != 1 || text("nonce").isEmpty())
             continue;
         ++queries_;
+        emit querySeen();
         if (silent_)
             continue;
         socket_.writeDatagram(offerFor(text("nonce")), d.senderAddress(), quint16(d.senderPort()));

@@ -30,6 +30,7 @@ public:
     QByteArray offerFor(const QString &nonce) const;
 
 signals:
+    void querySeen();
     void queryAnswered(QString nonce);
 
 private:

@@ -1,0 +1,149 @@
+#include "app/kioskapp.h"
+
+#include "app/appstate.h"
+#include "app/errorhooks.h"
+#include "app/kioskframe.h"
+#include "app/machineid.h"
+#include "app/rootview.h"
+#include "app/startup.h"
+#include "app/windowservice.h"
+#include "core/appfolder.h"
+#include "core/connectionglobals.h"
+#include "core/localsettings.h"
+#include "core/theme.h"
+#include "net/apitokenstore.h"
+#include "net/servereventhandler.h"
+#include "net/sharedcalls.h"
+#include "net/updater.h"
+#include "net/ui/localconnectionsettings.h"
+#include "net/ui/signinapi.h"
+#include "net/ui/serverconnectionscreen.h"
+#include "widgets/widgetdialogpresenter.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QVBoxLayout>
+
+namespace brelo::app {
+
+namespace {
+
+// Everything the kiosk's screens are wired to; one per process, alive until the process ends.
+struct KioskServices {
+    KioskWindow window;
+    QtWindowService windowService{&window};
+    widgets::WidgetDialogPresenter dialogs{&window};
+    net::ui::LanServerFinder finder;
+    net::ui::RestSignInApi signInApi;
+    net::SystemProcessLauncher launcher;
+    net::UpdateProgress updateProgress;
+    std::unique_ptr<net::KioskUpdater> updater;
+    std::unique_ptr<net::ui::LocalConnectionSettings> connectionSettings;
+    std::unique_ptr<net::ServerEventHandler> serverEvents;
+};
+
+// Tells once when a widget has painted.
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(QWidget *widget, std::function<void()> callback) : QObject(widget), callback_(std::move(callback))
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && callback_) {
+            auto callback = std::move(callback_);
+            callback_ = nullptr;
+            QMetaObject::invokeMethod(this, [callback] { callback(); }, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> callback_;
+};
+
+void exitProcess(int code) { QCoreApplication::exit(code); }
+
+} // namespace
+
+void startKioskApp(const KioskAppOptions &options)
+{
+    static KioskServices *services = new KioskServices; // lives for the run
+    KioskServices &s = *services;
+
+    StartupSteps steps;
+    steps.resolveAppFolder = [] { core::setAppFolder(QCoreApplication::applicationDirPath()); };
+    steps.machineIdentifier = [] {
+        const QString id = readMachineIdentifier();
+        core::setMachineIdentifier(id);
+        return id;
+    };
+    steps.loadSettingsAndTheme = [] {
+        core::registerAppFonts();
+        core::setThemeModeResetHook([] { resetThemeMode(appState()); });
+        const core::LocalSettings &settings = core::localSettings(); // loads once; defaults on any failure
+        appState().setLanguageCode(settings.languageCode);
+        return StartupConnection{settings.serverIp, settings.serverPort, settings.selectedDbName};
+    };
+    steps.window = &s.windowService;
+    steps.installErrorHooks = [] {
+        installFrameworkErrorHook();
+        installUnhandledErrorHook();
+    };
+    steps.startTokenLoad = [](const QString &host, const QString &port) {
+        net::installApiTokenLoader(); // a server chosen later brings its own token
+        net::loadApiToken(host, port);
+    };
+    steps.runRootView = [&s, options] {
+        s.connectionSettings =
+            std::make_unique<net::ui::LocalConnectionSettings>(core::localSettingsStore(), net::apiTokenStore());
+        net::UpdaterContext update;
+        update.launcher = &s.launcher;
+        update.presenter = &s.dialogs;
+        update.screenShown = [&s] { return s.window.isVisible(); };
+        update.exitProcess = exitProcess;
+        update.progress = &s.updateProgress;
+        s.updater = std::make_unique<net::KioskUpdater>(update);
+        net::ServerEventReactions reactions;
+        reactions.refreshSalesroomInfo = [] { return net::fetchSalesroomInfo(); };
+        reactions.refreshGlobalSettings = [] { return net::fetchGlobalSettings(); };
+        reactions.presenter = &s.dialogs;
+        reactions.exitApplication = [] { exitProcess(0); };
+        s.serverEvents = std::make_unique<net::ServerEventHandler>(reactions);
+        auto makeScreen = [&s, options](std::function<void()> onConnected) -> QWidget * {
+            net::ui::ConnectionScreenServices services;
+            services.finder = &s.finder;
+            services.api = &s.signInApi;
+            services.runKioskUpdater = [&s] { return s.updater->runKioskUpdater(); };
+            services.settings = s.connectionSettings.get();
+            services.dialogs = &s.dialogs;
+            services.exitProcess = exitProcess;
+            auto *screen = new net::ui::ServerConnectionScreen(services, std::move(onConnected));
+            screen->setAutoStart(options.startDiscovery);
+            if (options.onFirstFrame)
+                new FirstPaintWatch(screen, options.onFirstFrame);
+            return screen;
+        };
+        auto makeFrame = [&s]() -> QWidget * {
+            auto listener = [&s](QObject *parent) {
+                net::PushListenerOptions options;
+                options.host = [] { return core::localSettings().serverIp; };
+                options.port = [] { return net::ui::signInGlobals().pushPort; };
+                options.presenter = &s.dialogs;
+                options.contextShown = [&s] { return s.window.isVisible(); };
+                return new net::ServerPushListener(options, parent);
+            };
+            return new KioskFrame(nullptr, &s.dialogs, exitProcess, listener,
+                                  [&s](net::ServerEventKind kind) { s.serverEvents->handle(kind); });
+        };
+        auto *layout = new QVBoxLayout(&s.window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new RootView(makeScreen, makeFrame));
+        if (!s.window.isVisible())
+            s.window.show();
+    };
+    runStartup(steps);
+}
+
+} // namespace brelo::app
