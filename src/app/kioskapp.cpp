@@ -116,6 +116,7 @@ void startKioskApp(const KioskAppOptions &options)
             services.finder = &s.finder;
             services.api = &s.signInApi;
             services.runKioskUpdater = [&s] { return s.updater->runKioskUpdater(); };
+            services.updateProgress = &s.updateProgress;
             services.settings = s.connectionSettings.get();
             services.dialogs = &s.dialogs;
             services.exitProcess = exitProcess;

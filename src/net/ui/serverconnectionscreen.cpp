@@ -3,6 +3,7 @@
 #include "core/language.h"
 #include "core/theme.h"
 #include "net/ui/connectiondiagnosticsdialog.h"
+#include "net/ui/downloadprogressoverlay.h"
 #include "net/ui/serverfinderdialog.h"
 #include "widgets/labelledswitch.h"
 #include "widgets/textbox.h"
@@ -180,6 +181,11 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
     version->setStyleSheet(hintTextStyle().styleSheet());
     form->addWidget(version);
     form->addStretch(1);
+
+    if (services_.updateProgress) {
+        auto *overlay = new DownloadProgressOverlay(this);
+        connect(services_.updateProgress, &UpdateProgress::percentChanged, overlay, &DownloadProgressOverlay::setPercent);
+    }
 
     connect(remembered_, &QComboBox::activated, this, [this](int index) { controller_->onRememberedServerSelected(index); });
     connect(rename_, &QToolButton::clicked, this, [this] { controller_->renameRememberedServer(); });
