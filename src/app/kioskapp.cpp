@@ -118,7 +118,7 @@ void startKioskApp(const KioskAppOptions &options)
             services.runKioskUpdater = [&s] { return s.updater->runKioskUpdater(); };
             services.updateProgress = &s.updateProgress;
             services.settings = s.connectionSettings.get();
-            services.dialogs = &s.dialogs;
+            // The screen shows the kit's dialogs itself and waits on them its own way.
             services.exitProcess = exitProcess;
             auto *screen = new net::ui::ServerConnectionScreen(services, std::move(onConnected));
             screen->setAutoStart(options.startDiscovery);

@@ -2,13 +2,16 @@
 #include "core/language.h"
 #include "core/theme.h"
 #include "net/connectionfakes.h"
+#include "net/ui/dialogwait.h"
 #include "net/ui/downloadprogressoverlay.h"
 #include "net/ui/serverconnectionscreen.h"
 #include "support/testenv.h"
+#include "widgets/dialogs.h"
 #include "widgets/textbox.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace brelo;
@@ -84,6 +87,33 @@ private slots:
 
         screen.findChild<widgets::ProgressButton *>("exitButton")->click();
         QCOMPARE(exitCode, 0);
+    }
+
+    // The kit's handle goes away right after it reports: waiting on it must still end.
+    void dialogWaitEnds()
+    {
+        QWidget w;
+        w.resize(800, 600);
+        w.show();
+        QPointer<widgets::DialogHandle> h = widgets::showMessageDialog(&w, "t", "x", false, false);
+        QTimer::singleShot(50, &w, [h] { if (h) h->close(QVariant(5)); });
+        QCOMPARE(QCoro::waitFor(dialogClosed(h)).toInt(), 5);
+    }
+
+    void finderAnswersWithTheSelectedServer()
+    {
+        test::FakeFinder finder;
+        test::FakeApi api;
+        test::FakeSettings settings;
+        core::RecordingPresenter dialogs;
+        ConnectionScreenServices services{&finder, &api, &settings, &dialogs};
+        ServerConnectionScreen screen(services, [] {});
+        screen.setAutoStart(false);
+        screen.resize(1280, 800);
+        screen.show();
+        const DiscoveredServer server{"127.0.0.1", 36366, std::nullopt};
+        QTimer::singleShot(50, &screen, [&] { screen.findChild<QPushButton *>("selectButton")->click(); });
+        QCOMPARE(QCoro::waitFor(screen.chooseServer({server})), std::optional<DiscoveredServer>(server));
     }
 
     void discoveryStartsAfterTheFirstFrame()
