@@ -116,8 +116,9 @@ void startKioskApp(const KioskAppOptions &options)
             services.finder = &s.finder;
             services.api = &s.signInApi;
             services.runKioskUpdater = [&s] { return s.updater->runKioskUpdater(); };
+            services.updateProgress = &s.updateProgress;
             services.settings = s.connectionSettings.get();
-            services.dialogs = &s.dialogs;
+            // The screen shows the kit's dialogs itself and waits on them its own way.
             services.exitProcess = exitProcess;
             auto *screen = new net::ui::ServerConnectionScreen(services, std::move(onConnected));
             screen->setAutoStart(options.startDiscovery);

@@ -2,19 +2,15 @@
 
 #include "core/appfolder.h"
 #include "core/applog.h"
-#include "core/connectionglobals.h"
 #include "core/language.h"
+#include "net/restclient.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
 #include <QProcess>
 #include <QSaveFile>
-#include <qcoronetworkreply.h>
 
 namespace brelo::net {
 
@@ -32,73 +28,49 @@ bool SystemProcessLauncher::startDetached(const QString &program, const QStringL
     return false;
 }
 
-namespace {
-
-bool isCompressed(const QNetworkReply &reply)
-{
-    const QByteArray enc = reply.rawHeader("Content-Encoding").trimmed().toLower();
-    return enc == "gzip" || enc == "deflate" || enc == "compress";
-}
-
-} // namespace
-
 QCoro::Task<bool> downloadKioskUpdate(ProgressCallback onProgress)
 {
     try {
         const QString path = core::appDataFilePath(updatePackageName);
         QFile::remove(path);
-        const core::ConnectionGlobals &g = core::connectionGlobals();
-        QNetworkRequest request(QUrl(QStringLiteral("http://") + g.host + QLatin1Char(':') + g.port
-                                     + QStringLiteral("/Updater/downloadFile")));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json; charset=utf-8"));
-        request.setRawHeader("dbName", g.databaseName.toUtf8());
-        if (!g.apiToken.trimmed().isEmpty())
-            request.setRawHeader("Authorization", "Bearer " + g.apiToken.toUtf8());
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-        request.setTransferTimeout(0); // a long download is not cut off
-
+        // Written aside and renamed only once the package is whole.
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             throw std::runtime_error(file.errorString().toStdString());
-        QNetworkAccessManager nam;
-        nam.setProxy(QNetworkProxy::NoProxy);
-        QNetworkReply *reply = nam.sendCustomRequest(request, "GET", QByteArray(R"({"partName":"kiosk"})"));
-        std::unique_ptr<QNetworkReply> owner(reply);
         qint64 written = 0;
         bool writeFailed = false;
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
-            const QByteArray chunk = reply->readAll();
+        RequestOptions options;
+        options.sink = [&](const QByteArray &chunk) {
             if (file.write(chunk) != chunk.size())
                 writeFailed = true;
             written += chunk.size();
-        });
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64 total) {
-            const bool lengthKnown = reply->header(QNetworkRequest::ContentLengthHeader).isValid();
+        };
+        options.onProgress = [&](qint64 received, qint64 total) {
             if (onProgress)
-                onProgress(received, isCompressed(*reply) || !lengthKnown ? -1 : total);
-        });
-        co_await qCoro(reply).waitForFinished();
-        const QByteArray rest = reply->readAll();
-        if (!rest.isEmpty()) {
-            writeFailed |= file.write(rest) != rest.size();
-            written += rest.size();
-        }
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        const bool whole = isCompressed(*reply) || !length.isValid() || length.toLongLong() == written;
-        if (reply->error() != QNetworkReply::NoError && status != 200)
-            throw std::runtime_error(reply->errorString().toStdString());
-        if (status != 200 || writeFailed || reply->error() != QNetworkReply::NoError || !whole) {
-            if (status == 200)
-                core::writeAppLog(QStringLiteral("Download File Exception: ")
-                                  + (reply->error() != QNetworkReply::NoError ? reply->errorString()
-                                     : QStringLiteral("the package arrived incomplete (%1 bytes)").arg(written)));
+                onProgress(received, total > 0 ? total : -1);
+        };
+        // No retry: a second attempt would write into the same package.
+        const ApiClient client = createApiClient(0);
+        const Json body = {{"partName", "kiosk"}};
+        const HttpResponse response = co_await client.get(QStringLiteral("Updater/downloadFile"), body, {}, options);
+        const QByteArray encoding = response.header("Content-Encoding").trimmed().toLower();
+        const bool compressed = encoding == "gzip" || encoding == "deflate" || encoding == "compress";
+        bool lengthOk = false;
+        const qint64 length = response.header("Content-Length").trimmed().toLongLong(&lengthOk);
+        if (writeFailed)
+            throw std::runtime_error(file.errorString().toStdString());
+        if (!compressed && lengthOk && length != written)
+            throw std::runtime_error(
+                QStringLiteral("the package arrived incomplete (%1 of %2 bytes)").arg(written).arg(length).toStdString());
+        if (response.status != 200) {
             file.cancelWriting();
             co_return false;
         }
         if (!file.commit())
             throw std::runtime_error(file.errorString().toStdString());
         co_return true;
+    } catch (const HttpError &e) {
+        core::writeAppLog(QStringLiteral("Download File Exception: ") + e.message());
     } catch (const std::exception &e) {
         core::writeAppLog(QStringLiteral("Download File Exception: ") + QString::fromUtf8(e.what()));
     }

@@ -10,8 +10,13 @@ namespace brelo::widgets {
 
 DataGridColumnConfigStore &DataGridColumnConfigStore::shared()
 {
-    static DataGridColumnConfigStore store(core::appFolder());
-    return store;
+    // Made once the app folder is known; before that a store without a folder (every read fails
+    // and the grids keep their own columns).
+    static std::optional<DataGridColumnConfigStore> store;
+    static DataGridColumnConfigStore noFolder{core::AppFolder()};
+    if (!store && core::appFolderIsSet())
+        store.emplace(core::appFolder());
+    return store ? *store : noFolder;
 }
 
 std::optional<core::Json> DataGridColumnConfigStore::readTableConfigs(QString *error) const

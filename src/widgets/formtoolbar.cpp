@@ -96,8 +96,13 @@ FormToolbar::FormToolbar(ToolbarSettings &settings, std::function<void()> onSave
 FormToolbar::~FormToolbar()
 {
     KeyHookRegistry::instance().remove(hookId_);
-    if (dialogHandle_ && !dialogHandle_->isClosed())
+    if (dialogHandle_ && !dialogHandle_->isClosed()) {
+        // Gone with its dialog open: nothing was saved, so the owner's record goes back.
+        disconnect(dialogHandle_, nullptr, this, nullptr);
+        if (backup_)
+            *settings_ = *backup_;
         dialogHandle_->close(false);
+    }
 }
 
 void FormToolbar::rebuild()
@@ -214,18 +219,19 @@ void FormToolbar::openSettingsDialog()
     if (dialogHandle_ && !dialogHandle_->isClosed())
         return;
     // A JSON round trip, as the record is stored.
-    const ToolbarSettings backup = core::toolbarSettingsFromJson(core::toolbarSettingsToJson(*settings_));
+    backup_ = core::toolbarSettingsFromJson(core::toolbarSettingsToJson(*settings_));
     QWidget *host = window();
     const int screenHeight = host ? host->height() : 800;
     auto *dialog = new ToolbarSettingsDialog(
         *settings_, [this](ToolbarSettings &) { rebuild(); },
-        [this, backup](bool saved) {
+        [this](bool saved) {
             if (saved) {
                 if (onToolbarSettingsChanged_)
                     onToolbarSettingsChanged_(*settings_);
-            } else {
-                *settings_ = backup;
+            } else if (backup_) {
+                *settings_ = *backup_;
             }
+            backup_.reset();
             rebuild();
             if (dialogHandle_)
                 dialogHandle_->close(saved);
@@ -236,8 +242,15 @@ void FormToolbar::openSettingsDialog()
     options.boxColor = core::openNavigationBackgroundColor();
     options.minHeight = options.maxHeight = int(screenHeight * 0.9);
     dialogHandle_ = showAppDialog(this, dialog, options);
-    if (dialogHandle_ && dialogHandle_->panel())
+    if (!dialogHandle_)
+        return;
+    if (dialogHandle_->panel())
         dialogHandle_->panel()->setEscapeHandler([dialog] { dialog->cancel(); });
+    // Closed some other way (its window went away): the changes are dropped as by Cancel.
+    connect(dialogHandle_, &DialogHandle::finished, this, [dialog = QPointer<ToolbarSettingsDialog>(dialog)] {
+        if (dialog)
+            dialog->cancel();
+    });
 }
 
 } // namespace brelo::widgets

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QToolButton;
@@ -71,6 +72,7 @@ private:
     QLabel *statusLine_ = nullptr;
     QPointer<ToolbarSettingsDialog> dialog_;
     QPointer<DialogHandle> dialogHandle_;
+    std::optional<ToolbarSettings> backup_;
 };
 
 } // namespace brelo::widgets

@@ -4,10 +4,9 @@
 #include "core/connectionglobals.h"
 #include "net/updater.h"
 #include "scriptedhttppeer.h"
-#include "sim/server/updatearchive.h"
+#include "sim/server/lanpeers.h"
 #include "support/testenv.h"
 
-#include <QHttpServer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -100,6 +99,7 @@ private slots:
         QVERIFY(peer.request.contains("\r\ndbName: fy1404\r\n"));
         QVERIFY(peer.request.contains("\r\nAuthorization: Bearer tok\r\n"));
         QVERIFY(peer.request.endsWith("\r\n\r\n{\"partName\":\"kiosk\"}"));
+        QCOMPARE(test::readAppLog().contains("Download File Exception: "), !ok);
         // The old package is gone in every case; a new one exists only when whole.
         QCOMPARE(QFileInfo::exists(packagePath()), ok);
         if (ok) {
@@ -108,7 +108,10 @@ private slots:
             QCOMPARE(f.readAll(), body);
             if (!body.isEmpty()) {
                 QVERIFY(!progress.isEmpty());
-                QCOMPARE(progress.last().second, total);
+                QCOMPARE(progress.last().first, qint64(body.size()));
+                // Without a length no percentage can show: the total is unknown until the end.
+                for (const auto &[received, reported] : progress)
+                    QVERIFY(reported == total || (total < 0 && (reported < 0 || reported == received)));
             }
         }
     }
@@ -135,13 +138,13 @@ private slots:
         QCOMPARE(p.percent(), percent);
     }
 
-    // From the simulator's archive to the launcher: exact program, arguments and folder.
+    // From brelo-sim's archive to the launcher: exact program, arguments and folder.
     void downloadAndLaunchFromSimulator()
     {
-        QHttpServer http;
-        sim::UpdateArchive archive(QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
-        archive.addRoutes(http);
-        const int port = http.listen(QHostAddress::LocalHost, 0);
+        sim::SimServer server(sim::SimShop::sample());
+        sim::LanPeers peers(sim::LanPeerOptions{});
+        server.extraRoutes = [&peers](const sim::RecordedRequest &r) { return peers.answer(r); };
+        const int port = server.start();
         QVERIFY(port > 0);
         pointAt(port);
 
@@ -164,7 +167,9 @@ private slots:
         c.progress = &progress;
         KioskUpdater u(c);
         QCoro::waitFor(u.runKioskUpdater());
-        QCOMPARE(archive.downloads(), 1);
+        QCOMPARE(peers.archive().downloads(), 1);
+        QCOMPARE(server.requestsTo("Updater/downloadFile").size(), 1);
+        QCOMPARE(server.requestsTo("Updater/downloadFile").first().method, QByteArray("GET"));
         QCOMPARE(launcher.starts, 1);
         QCOMPARE(launcher.program, install.filePath("updater.sh"));
         QCOMPARE(launcher.folder, install.path());

@@ -1,6 +1,7 @@
 #include "core/language.h"
 #include "support/testenv.h"
 #include "widgets/dialogstate.h"
+#include "widgets/flowlayout.h"
 #include "widgets/formtoolbar.h"
 #include "widgets/keyhookregistry.h"
 #include "widgets/labelledswitch.h"
@@ -8,6 +9,8 @@
 #include "widgets/textbox.h"
 #include "widgets/toolbarsettingsdialog.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -143,6 +146,19 @@ private slots:
         QCOMPARE(page.settle(), QStringList{"save"});
     }
 
+    void heldKeyFiresOnce()
+    {
+        Page page;
+        page.settings.shortcut(F::shRefresh) = "F5";
+        page.press(Qt::Key_F5);
+        for (int i = 0; i < 5; ++i) { // the system's repeats while F5 is held
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(page.window.windowHandle(), &repeat);
+        }
+        page.release(Qt::Key_F5);
+        QCOMPARE(page.settle(), QStringList{"refresh"});
+    }
+
     void handlerRemovedWithToolbar()
     {
         const int before = KeyHookRegistry::instance().handlerCount();
@@ -180,6 +196,39 @@ private slots:
         brelo::core::setCurrentLanguage(brelo::core::Language::English);
     }
 
+    void flowLayoutWraps_data()
+    {
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("left to right") << false;
+        QTest::newRow("right to left") << true;
+    }
+    void flowLayoutWraps()
+    {
+        QFETCH(bool, rightToLeft);
+        QWidget holder;
+        holder.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        auto *flow = new FlowLayout(&holder, 4);
+        QList<QWidget *> items;
+        for (int i = 0; i < 3; ++i) {
+            auto *w = new QWidget(&holder);
+            w->setFixedSize(100, 30);
+            flow->addWidget(w);
+            items << w;
+        }
+        QCOMPARE(flow->heightForWidth(400), 30);
+        QCOMPARE(flow->heightForWidth(220), 64); // the third item goes to a second line
+        flow->setGeometry(QRect(0, 0, 220, 64));
+        QCOMPARE(items[1]->y(), 0);
+        QCOMPARE(items[2]->y(), 34);
+        if (rightToLeft) {
+            QCOMPARE(items[0]->geometry().right(), 219);
+            QVERIFY(items[1]->x() < items[0]->x());
+        } else {
+            QCOMPARE(items[0]->x(), 0);
+            QCOMPARE(items[1]->x(), 104);
+        }
+    }
+
     void lookFollowsRecord()
     {
         Page page;
@@ -189,6 +238,11 @@ private slots:
         QCOMPARE(page.toolbar->saveButton()->iconSize(), QSize(31, 31));
         QCOMPARE(page.toolbar->saveButton()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
         QCOMPARE(page.toolbar->settingsButton()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        // A narrow page wraps the left group; Close and the settings button stay on one line.
+        page.window.resize(260, 700);
+        QTest::qWait(20);
+        QVERIFY(page.toolbar->refreshButton()->y() > page.toolbar->saveButton()->y());
+        QCOMPARE(page.toolbar->settingsButton()->y(), page.toolbar->closeButton()->y());
         page.settings.isCompact = true;
         page.toolbar->rebuild();
         QCOMPARE(page.toolbar->saveButton()->toolButtonStyle(), Qt::ToolButtonIconOnly);
@@ -227,6 +281,19 @@ private slots:
         QCOMPARE(page.calls, QStringList{"settings"});
         QCOMPARE(page.stored.size, 27.5);
         QTRY_VERIFY(!dialogOpen());
+    }
+
+    void toolbarGoneWithDialogOpen()
+    {
+        auto page = std::make_unique<Page>();
+        page->settings.size = 19;
+        page->toolbar->openSettingsDialog();
+        page->toolbar->settingsDialog()->setIconSize(33);
+        QCOMPARE(page->settings.size, 33.0);
+        delete page->toolbar;
+        QCOMPARE(page->settings.size, 19.0);
+        QTRY_VERIFY(!dialogOpen());
+        QVERIFY(page->calls.isEmpty());
     }
 
     void capture_data()

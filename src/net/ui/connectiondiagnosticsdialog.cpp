@@ -229,7 +229,9 @@ ConnectionDiagnosticsDialog::ConnectionDiagnosticsDialog(DiagnosticsOptions opti
     close_->setObjectName(QStringLiteral("closeButton"));
     exit_ = new QPushButton(pick(QStringLiteral("خروج از برنامه"), QStringLiteral("Exit Application")), buttonArea_);
     exit_->setObjectName(QStringLiteral("exitButton"));
-    exit_->setStyleSheet(QStringLiteral("QPushButton{color:%1;}").arg(failColor().name()));
+    exit_->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:6px;}"
+                                        "QPushButton:disabled{background:%2;}")
+                             .arg(failColor().name(), rgba(failColor(), 0.4)));
     connect(tryAgain_, &QPushButton::clicked, this, [this] { runAgain(); });
     connect(close_, &QPushButton::clicked, this, &ConnectionDiagnosticsDialog::requestClose);
     connect(exit_, &QPushButton::clicked, this, [this] {

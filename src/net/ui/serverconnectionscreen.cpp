@@ -3,7 +3,10 @@
 #include "core/language.h"
 #include "core/theme.h"
 #include "net/ui/connectiondiagnosticsdialog.h"
+#include "net/ui/dialogwait.h"
+#include "net/ui/downloadprogressoverlay.h"
 #include "net/ui/serverfinderdialog.h"
+#include "widgets/inputformat.h"
 #include "widgets/labelledswitch.h"
 #include "widgets/textbox.h"
 #include "widgets/textinputdialog.h"
@@ -181,6 +184,11 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
     form->addWidget(version);
     form->addStretch(1);
 
+    if (services_.updateProgress) {
+        auto *overlay = new DownloadProgressOverlay(this);
+        connect(services_.updateProgress, &UpdateProgress::percentChanged, overlay, &DownloadProgressOverlay::setPercent);
+    }
+
     connect(remembered_, &QComboBox::activated, this, [this](int index) { controller_->onRememberedServerSelected(index); });
     connect(rename_, &QToolButton::clicked, this, [this] { controller_->renameRememberedServer(); });
     connect(cashDesks_, &QComboBox::activated, this, [this](int index) { controller_->chooseCashDesk(index); });
@@ -250,11 +258,19 @@ void ServerConnectionScreen::lockCashDeskChoice(bool locked) { cashDesks_->setEn
 
 QCoro::Task<> ServerConnectionScreen::showWarning(QString title, QString text, std::optional<QString> closeLabel)
 {
+    if (!services_.dialogs) {
+        co_await dialogClosed(widgets::showMessageDialog(this, title, text, false, true, closeLabel));
+        co_return;
+    }
     co_await services_.dialogs->showMessage(title, text, false, true, closeLabel);
 }
 
 QCoro::Task<std::optional<bool>> ServerConnectionScreen::askYesNo(QString title, QString question)
 {
+    if (!services_.dialogs) {
+        const QVariant answer = co_await dialogClosed(widgets::showYesNoCancelDialog(this, title, question, false));
+        co_return widgets::yesNoCancelResult(answer);
+    }
     co_return co_await services_.dialogs->askYesNoCancel(title, question, false);
 }
 
@@ -266,7 +282,8 @@ QCoro::Task<QString> ServerConnectionScreen::askPassword()
     options.title = pick(QStringLiteral("کلمه عبور مدیر سیستم"), QStringLiteral("Admin Password"));
     options.maxLength = 99;
     options.password = true;
-    co_return co_await widgets::askTextInput(this, options);
+    const QVariant answer = co_await dialogClosed(widgets::showTextInputDialog(this, options));
+    co_return answer.isValid() ? widgets::normalizePersianDigits(answer.toString()) : QString();
 }
 
 QCoro::Task<std::optional<QString>> ServerConnectionScreen::askServerName(QString label, QString current)
@@ -276,10 +293,10 @@ QCoro::Task<std::optional<QString>> ServerConnectionScreen::askServerName(QStrin
     options.hint = label;
     options.initialText = current;
     options.maxLength = 33;
-    const QString answer = co_await widgets::askTextInput(this, options);
-    if (answer.isEmpty())
+    const QVariant answer = co_await dialogClosed(widgets::showTextInputDialog(this, options));
+    if (!answer.isValid() || answer.toString().isEmpty())
         co_return std::nullopt;
-    co_return answer;
+    co_return widgets::normalizePersianDigits(answer.toString());
 }
 
 QSize ServerConnectionScreen::screenSize() const
@@ -296,7 +313,8 @@ QCoro::Task<std::optional<DiscoveredServer>> ServerConnectionScreen::chooseServe
     widgets::AppDialogOptions options;
     options.minWidth = options.maxWidth = size.width();
     options.minHeight = options.maxHeight = size.height();
-    co_await widgets::awaitDialog(widgets::showAppDialog(this, content, options));
+    // Named: GCC 12 loses a coroutine awaited straight from a call with converted temporaries.
+    co_await dialogClosed(widgets::showAppDialog(this, content, options));
     co_return *chosen;
 }
 
@@ -323,7 +341,7 @@ QCoro::Task<> ServerConnectionScreen::openDiagnostics(QString host, QString port
     QPointer<widgets::DialogHandle> handle = widgets::showAppDialog(this, content, options);
     QPointer<ConnectionDiagnosticsDialog> dialog(content);
     QTimer::singleShot(0, content, [dialog] { if (dialog) dialog->startFirstRun(); });
-    co_await widgets::awaitDialog(handle);
+    co_await dialogClosed(handle);
 }
 
 QCoro::Task<> ServerConnectionScreen::openKioskSettings()

@@ -4,6 +4,7 @@
 #include "core/dialogpresenter.h"
 #include "net/ui/connectionseams.h"
 #include "net/diagnostics.h"
+#include "net/updater.h"
 #include "net/ui/serverconnectioncontroller.h"
 #include <QPointer>
 #include <QWidget>
@@ -30,6 +31,8 @@ struct ConnectionScreenServices {
     std::shared_ptr<DiagnosticsEnvironment> diagnosticsEnvironment;
     std::function<QCoro::Task<>()> openKioskSettings;
     std::function<QCoro::Task<>()> runKioskUpdater;
+    // The update download's progress, shown over the form (none: no overlay).
+    UpdateProgress *updateProgress = nullptr;
     std::function<void(int)> exitProcess;
     // Dialog answers for unattended runs (tests); unset: the real dialogs ask the operator.
     std::function<QCoro::Task<QString>()> askPassword;

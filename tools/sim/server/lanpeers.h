@@ -1,13 +1,11 @@
 #pragma once
 // The simulator's side of finding and watching a server, in one place: the discovery responder,
-// the event port (with pushes from a test or the demo), the update archive and, for a simulator
-// that has no REST side of its own, the connection-check answer.
+// the event port (with pushes from a test or the demo) and the update archive.
 #include "sim/server/discoveryresponder.h"
 #include "sim/server/eventportserver.h"
+#include "sim/server/simserver.h"
 #include "sim/server/updatearchive.h"
 
-#include <QHttpServer>
-#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -15,29 +13,24 @@ namespace brelo::sim {
 
 struct LanPeerOptions {
     QString serverName = QStringLiteral("Brelo Simulator");
-    int apiPort = 36366;                 // offered in discovery answers
-    bool answerDiscovery = true;         // false: no discovery socket at all
-    bool ignoreBroadcasts = false;       // the socket counts queries but never answers
+    int apiPort = 36366;           // offered in discovery answers
+    bool answerDiscovery = false;  // listen for discovery queries at all
+    bool ignoreBroadcasts = false; // count queries but never answer (a server the scan must find)
     quint16 discoveryPort = 36365;
-    QHostAddress discoveryAddress = QHostAddress::AnyIPv4;
-    std::optional<quint16> eventPort;    // none: no event port
+    QHostAddress discoveryAddress = QHostAddress::LocalHost;
+    std::optional<quint16> eventPort; // none: no event port
     QHostAddress eventAddress = QHostAddress::LocalHost;
+    std::optional<QByteArray> archive; // none: the default archive
 };
-
-// Reads the peers' command-line flags out of `args` (the rest is left for the caller):
-//   --name TEXT  --offer-port N  --no-discovery  --ignore-broadcasts  --discovery-port N
-//   --event-port N  --event-address ADDR
-// Returns false (and *error) on a bad value.
-bool takeLanPeerFlags(QStringList &args, LanPeerOptions &options, QString *error);
 
 class LanPeers {
 public:
-    explicit LanPeers(LanPeerOptions options) : options_(std::move(options)) {}
+    explicit LanPeers(LanPeerOptions options);
     bool start(QString *error);
 
-    // The REST routes these peers own ("Updater/downloadFile"); with `withCheck` also
-    // "Support/checkClientConnection" for a server that has no other REST side.
-    void addRoutes(QHttpServer &http, bool withCheck);
+    // "Updater/downloadFile", and the simulator controls "Sim/pushEvent" (the body is written as
+    // it is to every event client) and "Sim/dropEventClients"; none for any other route.
+    std::optional<ScriptedReply> answer(const RecordedRequest &request);
 
     DiscoveryResponder *discovery() { return discovery_.get(); }
     EventPortServer *events() { return events_.get(); }

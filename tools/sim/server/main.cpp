@@ -1,6 +1,9 @@
 // brelo-sim: the Brelo server simulator with its sample café, for the demo and for trying the
 // kiosk by hand. Binds 127.0.0.1 unless told otherwise; the port 0 picks a free one.
+#include "sim/server/lanpeers.h"
 #include "sim/server/simserver.h"
+
+#include <QFile>
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -26,8 +29,23 @@ int main(int argc, char **argv)
     QCommandLineOption openOption(QStringLiteral("no-token-check"),
                                   QStringLiteral("Answer every route without asking for the API token."));
     QCommandLineOption eventPortOption(QStringLiteral("event-port"),
-                                       QStringLiteral("Port reported by Support/getAutoUpdatePort."), QStringLiteral("port"));
-    parser.addOptions({addressOption, portOption, dataOption, openOption, eventPortOption});
+                                       QStringLiteral("Event port: reported by Support/getAutoUpdatePort and served on --address "
+                                                      "(push events with POST Sim/pushEvent)."),
+                                       QStringLiteral("port"));
+    QCommandLineOption discoveryOption(QStringLiteral("discovery"),
+                                       QStringLiteral("Answer LAN discovery queries on --address (0.0.0.0 to hear broadcasts)."));
+    QCommandLineOption ignoreBroadcastsOption(QStringLiteral("ignore-broadcasts"),
+                                              QStringLiteral("With --discovery: hear the queries but never answer."));
+    QCommandLineOption discoveryPortOption(QStringLiteral("discovery-port"),
+                                           QStringLiteral("UDP port of the discovery queries (default 36365)."),
+                                           QStringLiteral("port"), QStringLiteral("36365"));
+    QCommandLineOption nameOption(QStringLiteral("server-name"), QStringLiteral("Server name offered to discovery."),
+                                  QStringLiteral("name"), QStringLiteral("Brelo Simulator"));
+    QCommandLineOption archiveOption(QStringLiteral("update-archive"),
+                                     QStringLiteral("File served by Updater/downloadFile (default: an empty zip)."),
+                                     QStringLiteral("file"));
+    parser.addOptions({addressOption, portOption, dataOption, openOption, eventPortOption, discoveryOption,
+                       ignoreBroadcastsOption, discoveryPortOption, nameOption, archiveOption});
     parser.process(app);
 
     const QHostAddress address(parser.value(addressOption));
@@ -49,6 +67,35 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "brelo-sim: cannot bind %s:%u\n", qPrintable(address.toString()), port);
             return 1;
         }
+        brelo::sim::LanPeerOptions lan;
+        lan.serverName = parser.value(nameOption);
+        lan.apiPort = bound;
+        lan.answerDiscovery = parser.isSet(discoveryOption);
+        lan.ignoreBroadcasts = parser.isSet(ignoreBroadcastsOption);
+        lan.discoveryAddress = address;
+        lan.discoveryPort = quint16(parser.value(discoveryPortOption).toUInt());
+        lan.eventAddress = address;
+        if (parser.isSet(eventPortOption))
+            lan.eventPort = quint16(parser.value(eventPortOption).toUInt());
+        if (parser.isSet(archiveOption)) {
+            QFile archive(parser.value(archiveOption));
+            if (!archive.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "brelo-sim: cannot read %s\n", qPrintable(archive.fileName()));
+                return 1;
+            }
+            lan.archive = archive.readAll();
+        }
+        brelo::sim::LanPeers peers(lan);
+        QString lanError;
+        if (!peers.start(&lanError)) {
+            std::fprintf(stderr, "brelo-sim: %s\n", qPrintable(lanError));
+            return 1;
+        }
+        server.extraRoutes = [&peers](const brelo::sim::RecordedRequest &r) { return peers.answer(r); };
+        if (auto *d = peers.discovery())
+            QObject::connect(d, &brelo::sim::DiscoveryResponder::querySeen, &app, [ignoring = lan.ignoreBroadcasts] {
+                QTextStream(stdout) << (ignoring ? "discovery query ignored" : "discovery query answered") << Qt::endl;
+            });
         QTextStream(stdout) << "brelo-sim listening on " << address.toString() << ':' << bound << Qt::endl;
         return app.exec();
     } catch (const std::exception &e) {

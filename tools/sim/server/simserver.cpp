@@ -186,6 +186,11 @@ bool SimServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
         reply(socket, answer);
         return true;
     }
+    if (extraRoutes)
+        if (const auto answer = extraRoutes(recorded)) {
+            reply(socket, *answer);
+            return true;
+        }
     reply(socket, shop_.answer(recorded.method, recorded.path, recorded.headers, recorded.body));
     return true;
 }

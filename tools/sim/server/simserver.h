@@ -12,6 +12,7 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class QTcpSocket;
 
@@ -89,6 +90,9 @@ public:
     void clearRequests() { requests_.clear(); }
     // Called for every request after it was recorded (for tests that react to traffic).
     std::function<void(const RecordedRequest &)> onRequest;
+    // Answers routes the shop does not own (the update archive, simulator controls) before the
+    // shop is asked; none lets the shop answer.
+    std::function<std::optional<ScriptedReply>(const RecordedRequest &)> extraRoutes;
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;

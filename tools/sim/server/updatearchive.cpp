@@ -2,9 +2,6 @@
 
 #include "core/json.h"
 
-#include <QHttpServerRequest>
-#include <QHttpServerResponse>
-
 namespace brelo::sim {
 
 QByteArray UpdateArchive::defaultArchive()
@@ -13,18 +10,17 @@ QByteArray UpdateArchive::defaultArchive()
     return QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
 }
 
-void UpdateArchive::addRoutes(QHttpServer &server)
+std::optional<ScriptedReply> UpdateArchive::answer(const RecordedRequest &request)
 {
-    server.route(QStringLiteral("/Updater/downloadFile"), [this](const QHttpServerRequest &request) {
-        lastBody_ = request.body();
-        const auto body = core::parseJson(request.body());
-        const bool kiosk = body && body->is_object() && body->contains("partName")
-            && (*body)["partName"].is_string() && (*body)["partName"].get<std::string>() == "kiosk";
-        if (!kiosk)
-            return QHttpServerResponse(QHttpServerResponder::StatusCode::BadRequest);
-        ++downloads_;
-        return QHttpServerResponse(QByteArrayLiteral("application/zip"), archive_);
-    });
+    if (request.path != QLatin1String("Updater/downloadFile"))
+        return std::nullopt;
+    const auto body = core::parseJson(request.body);
+    const bool kiosk = body && body->is_object() && body->contains("partName") && (*body)["partName"].is_string()
+        && (*body)["partName"].get<std::string>() == "kiosk";
+    if (!kiosk)
+        return ScriptedReply::json(400, core::Json{{"message", "unknownPart"}});
+    ++downloads_;
+    return ScriptedReply::text(200, archive_, "application/zip");
 }
 
 } // namespace brelo::sim

@@ -1,0 +1,138 @@
+// The screen's own widgets over fake seams: what the operator types and sees.
+#include "core/language.h"
+#include "core/theme.h"
+#include "net/connectionfakes.h"
+#include "net/ui/dialogwait.h"
+#include "net/ui/downloadprogressoverlay.h"
+#include "net/ui/serverconnectionscreen.h"
+#include "support/testenv.h"
+#include "widgets/dialogs.h"
+#include "widgets/textbox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace brelo;
+using namespace brelo::net::ui;
+
+namespace {
+
+// Nothing answers and nothing leaves the process: the diagnostics that follow a failed discovery.
+class SilentNetwork : public net::DiagnosticsEnvironment {
+public:
+    QList<QHostAddress> interfaceAddresses() const override { return {}; }
+    QCoro::Task<net::TcpConnectResult> connectTcp(QString, int, std::chrono::milliseconds) override
+    {
+        co_return net::TcpConnectResult{false, false, 111};
+    }
+    QCoro::Task<net::ServiceProbeOutcome> probeService(QString, int, QString, std::chrono::milliseconds) override
+    {
+        co_return net::ServiceProbeOutcome{};
+    }
+    QCoro::Task<bool> resolve(QString, std::chrono::milliseconds) override { co_return false; }
+};
+
+} // namespace
+
+class TestConnectionScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        test::initProcessAppFolder();
+        core::ensureThemeLoaded(1);
+        core::setCurrentLanguage(core::Language::English);
+    }
+
+    void screenDrivesTheController()
+    {
+        test::FakeFinder finder;
+        test::FakeApi api;
+        test::FakeSettings settings;
+        core::RecordingPresenter dialogs;
+        net::UpdateProgress progress;
+        ConnectionScreenServices services{&finder, &api, &settings, &dialogs};
+        services.updateProgress = &progress;
+        int exitCode = -1;
+        services.exitProcess = [&](int code) { exitCode = code; };
+        ServerConnectionScreen screen(services, [] {});
+        screen.setAutoStart(false);
+        screen.resize(1280, 800);
+        screen.show();
+
+        QCOMPARE(screen.findChild<QLabel *>("versionLine")->text(), QStringLiteral("Kiosk Version: 1.30.0"));
+        QCOMPARE(screen.addressText(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(screen.portText(), QStringLiteral("36366"));
+
+        // The address box takes digits and dots only.
+        auto *address = qobject_cast<QLineEdit *>(screen.findChild<widgets::TextBox *>("addressField")->editor());
+        address->setFocus();
+        address->selectAll();
+        QTest::keyClicks(address, "10.0.0.5x");
+        QCOMPARE(screen.addressText(), QStringLiteral("10.0.0.5"));
+        screen.setAddressFields("10.0.0", "36366");
+        screen.findChild<widgets::ProgressButton *>("connectButton")->click();
+        QCOMPARE(screen.connectState(), ButtonState::alarm);
+        QVERIFY(finder.calls.isEmpty());
+
+        auto *overlay = screen.findChild<DownloadProgressOverlay *>();
+        QVERIFY(overlay && !overlay->isVisible());
+        progress.onUpdateProgress(512, 1024);
+        QVERIFY(overlay->isVisible());
+        QCOMPARE(overlay->percent(), 50);
+        progress.onUpdateProgress(1024, 1024);
+        QVERIFY(!overlay->isVisible());
+
+        screen.findChild<widgets::ProgressButton *>("exitButton")->click();
+        QCOMPARE(exitCode, 0);
+    }
+
+    // The kit's handle goes away right after it reports: waiting on it must still end.
+    void dialogWaitEnds()
+    {
+        QWidget w;
+        w.resize(800, 600);
+        w.show();
+        QPointer<widgets::DialogHandle> h = widgets::showMessageDialog(&w, "t", "x", false, false);
+        QTimer::singleShot(50, &w, [h] { if (h) h->close(QVariant(5)); });
+        QCOMPARE(QCoro::waitFor(dialogClosed(h)).toInt(), 5);
+    }
+
+    void finderAnswersWithTheSelectedServer()
+    {
+        test::FakeFinder finder;
+        test::FakeApi api;
+        test::FakeSettings settings;
+        core::RecordingPresenter dialogs;
+        ConnectionScreenServices services{&finder, &api, &settings, &dialogs};
+        ServerConnectionScreen screen(services, [] {});
+        screen.setAutoStart(false);
+        screen.resize(1280, 800);
+        screen.show();
+        const DiscoveredServer server{"127.0.0.1", 36366, std::nullopt};
+        QTimer::singleShot(50, &screen, [&] { screen.findChild<QPushButton *>("selectButton")->click(); });
+        QCOMPARE(QCoro::waitFor(screen.chooseServer({server})), std::optional<DiscoveredServer>(server));
+    }
+
+    void discoveryStartsAfterTheFirstFrame()
+    {
+        test::FakeFinder finder;
+        test::FakeApi api;
+        test::FakeSettings settings;
+        core::RecordingPresenter dialogs;
+        ConnectionScreenServices services{&finder, &api, &settings, &dialogs};
+        services.diagnosticsEnvironment = std::make_shared<SilentNetwork>();
+        ServerConnectionScreen screen(services, [] {});
+        QVERIFY(finder.calls.isEmpty()); // nothing before the screen is on screen
+        screen.show();
+        QTRY_COMPARE(finder.calls.size(), 1);
+        QVERIFY(finder.calls.front().startsWith("discover 36366 127.0.0.1"));
+        // Nothing found: the diagnostics dialog opens over the screen.
+        QTRY_VERIFY(screen.findChild<QWidget *>("connectionDiagnosticsDialog"));
+    }
+};
+
+QTEST_MAIN(TestConnectionScreen)
+#include "tst_connectionscreen.moc"
