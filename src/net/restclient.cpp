@@ -294,8 +294,9 @@ QCoro::Task<HttpResponse> runAttempt(std::shared_ptr<const ApiClient::Config> co
     for (const auto &[name, value] : request.headers)
         qrequest.setRawHeader(name, value.isNull() ? QByteArray("") : value); // a null value would drop the header
 
-    std::unique_ptr<QNetworkAccessManager> ownNetwork;
+    // Declared so that they go in this order: the reply, its manager, then the body it read.
     std::unique_ptr<ReadOnceBody> onceBody;
+    std::unique_ptr<QNetworkAccessManager> ownNetwork;
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply;
     if (!config->resendAllowed) {
         // A fresh connection of its own (never a stale pooled one) and a body that cannot be
