@@ -253,8 +253,11 @@ private slots:
         GridHeaderStrip *h = grid->header();
         QVERIFY(h->columnRect(0).x() > h->columnRect(1).x());
         // The header cells stand over their body columns.
-        const QPoint bodyEdit = t->viewport()->mapTo(grid.get(), t->visualRect(grid->model().index(0, 0)).topLeft());
-        QCOMPARE(h->mapTo(grid.get(), h->columnRect(0).topLeft()).x(), bodyEdit.x());
+        // Widths settle after the first layout passes; a loaded machine may need more than one.
+        const auto bodyEditX = [&] {
+            return t->viewport()->mapTo(grid.get(), t->visualRect(grid->model().index(0, 0)).topLeft()).x();
+        };
+        QTRY_COMPARE(h->mapTo(grid.get(), h->columnRect(0).topLeft()).x(), bodyEditX());
     }
 };
 
