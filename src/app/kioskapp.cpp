@@ -18,6 +18,7 @@
 #include "net/ui/localconnectionsettings.h"
 #include "net/ui/signinapi.h"
 #include "net/ui/serverconnectionscreen.h"
+#include "payment/paymentdispatcher.h"
 #include "widgets/widgetdialogpresenter.h"
 
 #include <QCoreApplication>
@@ -108,6 +109,8 @@ void startKioskApp(const KioskAppOptions &options)
         net::ServerEventReactions reactions;
         reactions.refreshSalesroomInfo = [] { return net::fetchSalesroomInfo(); };
         reactions.refreshGlobalSettings = [] { return net::fetchGlobalSettings(); };
+        reactions.dropDispatcherSettings = [] { payment::paymentDispatcher()->dropCachedSettings(); };
+        payment::setPaymentPresenter(&s.dialogs);
         reactions.presenter = &s.dialogs;
         reactions.exitApplication = [] { exitProcess(0); };
         s.serverEvents = std::make_unique<net::ServerEventHandler>(reactions);

@@ -195,4 +195,26 @@ DataProtector &dataProtector()
 
 void setDataProtector(std::unique_ptr<DataProtector> protector) { installedProtector() = std::move(protector); }
 
+namespace {
+
+class ProcessProtector : public DataProtector {
+public:
+    QByteArray protect(const QByteArray &data, const QByteArray &entropy) override
+    {
+        return dataProtector().protect(data, entropy);
+    }
+    QByteArray unprotect(const QByteArray &data, const QByteArray &entropy) override
+    {
+        return dataProtector().unprotect(data, entropy);
+    }
+};
+
+} // namespace
+
+DataProtector &processDataProtector()
+{
+    static ProcessProtector protector;
+    return protector;
+}
+
 } // namespace brelo::core

@@ -36,5 +36,8 @@ private:
 DataProtector &dataProtector();
 // Installs the process's protector (start-up; a kiosk set up otherwise could use the OS keyring).
 void setDataProtector(std::unique_ptr<DataProtector> protector);
+// A protector that reaches whichever one the process has installed at the time of each call, for
+// process-wide stores made before (or kept across) an installation.
+DataProtector &processDataProtector();
 
 } // namespace brelo::core

@@ -49,27 +49,9 @@ bool ApiTokenStore::forgetApiToken(const QString &host, const QString &port)
     return settings_.save();
 }
 
-namespace {
-
-// Reaches whichever protector the process has installed at the time of each call.
-class ProcessProtector : public core::DataProtector {
-public:
-    QByteArray protect(const QByteArray &data, const QByteArray &entropy) override
-    {
-        return core::dataProtector().protect(data, entropy);
-    }
-    QByteArray unprotect(const QByteArray &data, const QByteArray &entropy) override
-    {
-        return core::dataProtector().unprotect(data, entropy);
-    }
-};
-
-} // namespace
-
 ApiTokenStore &apiTokenStore()
 {
-    static ProcessProtector protector;
-    static ApiTokenStore store(core::localSettingsStore(), protector);
+    static ApiTokenStore store(core::localSettingsStore(), core::processDataProtector());
     return store;
 }
 

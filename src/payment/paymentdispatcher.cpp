@@ -4,6 +4,7 @@
 #include "payment/behpardakht.h"
 #include "payment/novinpardakht.h"
 #include "payment/samankish.h"
+#include "payment/serversources.h"
 
 #include <cmath>
 
@@ -166,7 +167,43 @@ QCoro::Task<TerminalResult> PaymentDispatcher::route(QPointer<QObject> context, 
 }
 
 namespace {
+
 PaymentDispatcher *processDispatcher = nullptr;
+core::DialogPresenter *processPresenter = nullptr;
+
+// Hands the dispatcher's messages to the presenter installed at the time.
+class InstalledPresenter : public core::DialogPresenter {
+public:
+    QCoro::Task<> showMessage(QString title, QString text, bool showErrorIcon, bool showWarningIcon,
+                              std::optional<QString> closeLabel) override
+    {
+        if (processPresenter)
+            co_await processPresenter->showMessage(title, text, showErrorIcon, showWarningIcon, closeLabel);
+        else
+            core::writeAppLog(QStringLiteral("Payment message (no screen to show it): ") + title + QStringLiteral(": ") + text);
+    }
+    QCoro::Task<std::optional<bool>> askYesNoCancel(QString title, QString question, bool showCancel) override
+    {
+        if (!processPresenter)
+            co_return std::nullopt;
+        co_return co_await processPresenter->askYesNoCancel(title, question, showCancel);
+    }
+};
+
+PaymentDispatcher &defaultDispatcher()
+{
+    static SharedSettingsCurrency currency;
+    static TerminalProtocols protocols;
+    static InstalledPresenter presenter;
+    static PaymentDispatcher dispatcher(currency, protocols, samanKishKeyStore(), presenter);
+    return dispatcher;
+}
+
+} // namespace
+
+void setPaymentPresenter(core::DialogPresenter *presenter)
+{
+    processPresenter = presenter;
 }
 
 void setPaymentDispatcher(PaymentDispatcher *dispatcher)
@@ -176,16 +213,12 @@ void setPaymentDispatcher(PaymentDispatcher *dispatcher)
 
 PaymentDispatcher *paymentDispatcher()
 {
-    return processDispatcher;
+    return processDispatcher ? processDispatcher : &defaultDispatcher();
 }
 
 QCoro::Task<bool> sendAmountToTerminal(QPointer<QObject> context, PaymentTerminalSettings terminal, double amount)
 {
-    if (!processDispatcher) {
-        core::writeAppLog(QStringLiteral("Send Price To PSB (Service RPC): no payment dispatcher"));
-        co_return false;
-    }
-    co_return co_await processDispatcher->sendAmountToTerminal(std::move(context), std::move(terminal), amount);
+    co_return co_await paymentDispatcher()->sendAmountToTerminal(std::move(context), std::move(terminal), amount);
 }
 
 } // namespace brelo::payment

@@ -82,10 +82,14 @@ private:
     int running_ = 0;
 };
 
-// The process-wide dispatcher, installed at start-up.
+// Where the process-wide dispatcher shows its messages (the window's presenter, set at start-up);
+// while none is set they go to the log.
+void setPaymentPresenter(core::DialogPresenter *presenter);
+// The process-wide dispatcher: the one installed (none: back to the default), else one over the
+// server's global settings, the real exchanges and the process-wide Saman Kish key. Never null.
 void setPaymentDispatcher(PaymentDispatcher *dispatcher);
 PaymentDispatcher *paymentDispatcher();
-// Through the process-wide dispatcher; false (and a log line) when none is installed.
+// Through the process-wide dispatcher.
 QCoro::Task<bool> sendAmountToTerminal(QPointer<QObject> context, PaymentTerminalSettings terminal, double amount);
 
 } // namespace brelo::payment

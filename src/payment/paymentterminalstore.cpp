@@ -3,6 +3,7 @@
 #include "core/applog.h"
 #include "core/json.h"
 #include "core/localfile.h"
+#include "payment/serversources.h"
 
 #include <qcorosignal.h>
 
@@ -122,15 +123,23 @@ void PaymentTerminalStore::removePaymentTerminal(const QString &id)
     savePaymentTerminals();
 }
 
+namespace {
+BankAccountSource &serverBanks()
+{
+    static SharedBankAccounts banks;
+    return banks;
+}
+} // namespace
+
 void setPaymentTerminalBankSource(BankAccountSource *banks)
 {
-    paymentTerminalStore().setBankSource(banks);
+    paymentTerminalStore().setBankSource(banks ? banks : &serverBanks());
 }
 
 PaymentTerminalStore &paymentTerminalStore()
 {
     // Lives until the process ends, like the records the screens hold references to.
-    static PaymentTerminalStore *store = new PaymentTerminalStore(core::appFolder(), nullptr);
+    static PaymentTerminalStore *store = new PaymentTerminalStore(core::appFolder(), &serverBanks());
     return *store;
 }
 

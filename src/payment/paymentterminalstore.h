@@ -57,7 +57,8 @@ private:
 // "name - number", the number cut to its last 6 characters for the button when it has 7 or more.
 QString terminalButtonText(const QString &bankName, const QString &accountNumber);
 
-// The process-wide store over the application folder; the bank source is set at start-up.
+// The process-wide store over the application folder, its banks from the server's shared bank
+// list unless another source is set (none: back to the server's).
 void setPaymentTerminalBankSource(BankAccountSource *banks);
 PaymentTerminalStore &paymentTerminalStore();
 

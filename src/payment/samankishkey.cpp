@@ -1,6 +1,7 @@
 #include "payment/samankishkey.h"
 
 #include "core/applog.h"
+#include "core/filekeyprotector.h"
 #include "core/helpers.h"
 #include "core/json.h"
 #include "core/localfile.h"
@@ -68,6 +69,12 @@ std::optional<QByteArray> SamanKishKeyStore::keyHalfFromHex(const QString &hex)
     if (!pattern.match(hex.trimmed()).hasMatch())
         return std::nullopt;
     return QByteArray::fromHex(hex.trimmed().toLatin1());
+}
+
+SamanKishKeyStore &samanKishKeyStore()
+{
+    static SamanKishKeyStore store(core::appFolder(), core::processDataProtector());
+    return store;
 }
 
 } // namespace brelo::payment

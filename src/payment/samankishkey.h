@@ -37,4 +37,7 @@ private:
     core::DataProtector &protector_;
 };
 
+// The process-wide store over the application folder, on the process's DataProtector.
+SamanKishKeyStore &samanKishKeyStore();
+
 } // namespace brelo::payment
