@@ -166,13 +166,10 @@ QCoro::Task<std::optional<std::vector<core::KioskGood>>> fetchGoodsByIds(QList<c
             co_return std::nullopt;
         if (!goods->is_array())
             throw core::ModelError("\"goods\" is not a list");
-        std::vector<core::KioskGood> result;
-        for (const auto &good : *goods) {
-            if (definitions)
-                result.push_back(core::kioskGoodFromJson(good, std::span<const core::AttributeDefinition>(*definitions)));
-            else
-                result.push_back(core::kioskGoodFromJson(good));
-        }
+        std::optional<std::span<const core::AttributeDefinition>> shared;
+        if (definitions)
+            shared = std::span<const core::AttributeDefinition>(*definitions);
+        std::vector<core::KioskGood> result = core::kioskGoodsFromJson(*goods, shared);
         co_return result;
     } catch (const std::exception &e) {
         logFailure("Get Good By IDs Exception: ", e);
