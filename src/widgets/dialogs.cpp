@@ -13,7 +13,8 @@
 #include <QPainterPath>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <qcorosignal.h>
+#include <coroutine>
+#include <memory>
 
 namespace brelo::widgets {
 
@@ -152,7 +153,6 @@ void DialogHandle::close(const QVariant &result)
         host->topDialog()->focusContent();
     else if (previousFocus_)
         previousFocus_->setFocus(Qt::OtherFocusReason);
-    QPointer<DialogHandle> self(this);
     emit finished(result_);
 }
 
@@ -450,12 +450,52 @@ bool closeIfPossible(QWidget *context, const QVariant &result)
     return false;
 }
 
+namespace {
+
+// What one wait shares with the dialog's finished signal. It belongs to neither the handle nor the
+// layer, which are deleted as the dialog closes, so the answer cannot be lost with them.
+struct DialogWait {
+    QVariant result;
+    bool done = false;
+    std::coroutine_handle<> waiter;
+};
+
+class DialogWaitAwaiter {
+public:
+    explicit DialogWaitAwaiter(std::shared_ptr<DialogWait> wait) : wait_(std::move(wait)) {}
+    bool await_ready() const noexcept { return wait_->done; }
+    void await_suspend(std::coroutine_handle<> waiter) noexcept { wait_->waiter = waiter; }
+    QVariant await_resume() const { return wait_->result; }
+
+private:
+    std::shared_ptr<DialogWait> wait_;
+};
+
+} // namespace
+
 QCoro::Task<QVariant> awaitDialog(QPointer<DialogHandle> dialog)
 {
     if (!dialog || dialog->isClosed())
         co_return dialog ? dialog->result() : QVariant();
-    const auto result = co_await qCoro(dialog.data(), &DialogHandle::finished);
-    co_return result;
+    auto wait = std::make_shared<DialogWait>();
+    // No context object: the connection lasts as long as the handle, so the finished signal its
+    // destructor sends (the window went away) still arrives.
+    QObject::connect(dialog.data(), &DialogHandle::finished, [wait](const QVariant &result) {
+        if (wait->done)
+            return;
+        wait->done = true;
+        wait->result = result;
+        // The caller goes on from the event loop once the close (or the window's destruction) has
+        // run to its end, through the application object, which outlives every dialog.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [wait] {
+                if (std::coroutine_handle<> waiter = std::exchange(wait->waiter, {}))
+                    waiter.resume();
+            },
+            Qt::QueuedConnection);
+    });
+    co_return co_await DialogWaitAwaiter(wait);
 }
 
 DialogHandle *showServerUnreachableDialog(QWidget *context)

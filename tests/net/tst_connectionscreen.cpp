@@ -2,7 +2,6 @@
 #include "core/language.h"
 #include "core/theme.h"
 #include "net/connectionfakes.h"
-#include "net/ui/dialogwait.h"
 #include "net/ui/downloadprogressoverlay.h"
 #include "net/ui/serverconnectionscreen.h"
 #include "support/testenv.h"
@@ -97,7 +96,7 @@ private slots:
         w.show();
         QPointer<widgets::DialogHandle> h = widgets::showMessageDialog(&w, "t", "x", false, false);
         QTimer::singleShot(50, &w, [h] { if (h) h->close(QVariant(5)); });
-        QCOMPARE(QCoro::waitFor(dialogClosed(h)).toInt(), 5);
+        QCOMPARE(QCoro::waitFor(widgets::awaitDialog(h)).toInt(), 5);
     }
 
     void finderAnswersWithTheSelectedServer()

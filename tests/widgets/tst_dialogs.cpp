@@ -2,6 +2,7 @@
 #include "support/testenv.h"
 #include "widgets/dialogs.h"
 #include "widgets/overlayhost.h"
+#include "widgets/textinputdialog.h"
 #include "widgets/widgetdialogpresenter.h"
 #include <QAbstractButton>
 #include <QLabel>
@@ -40,6 +41,8 @@ private slots:
     void windowGoneCountsAsClosed();
     void focusStaysInsideTheDialog();
     void presenterAwaitsTheDialog();
+    void awaitingCallerGetsTheAnswer_data();
+    void awaitingCallerGetsTheAnswer();
     void serverUnreachableNoticeLatch();
 
 private:
@@ -299,6 +302,68 @@ void TestDialogs::presenterAwaitsTheDialog()
     button(host->topDialog(), "cancelButton")->click();
     QTRY_VERIFY(done);
     QCOMPARE(answer, std::nullopt);
+}
+
+void TestDialogs::awaitingCallerGetsTheAnswer_data()
+{
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("press"); // the button clicked; empty: the window goes away instead
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("message closed") << "message" << "closeButton" << "done";
+    QTest::newRow("question, yes") << "question" << "yesButton" << "yes";
+    QTest::newRow("question, no") << "question" << "noButton" << "no";
+    QTest::newRow("question, cancel") << "question" << "cancelButton" << "cancel";
+    QTest::newRow("text saved") << "text" << "okButton" << "Desk 7";
+    QTest::newRow("text cancelled") << "text" << "cancelButton" << "";
+    QTest::newRow("message, window gone") << "message" << "" << "done";
+    QTest::newRow("question, window gone") << "question" << "" << "no";
+    QTest::newRow("text, window gone") << "text" << "" << "";
+}
+
+// A click delivered by the window system lets the dialog's layer be deleted in the same pass of
+// the event loop that must resume the waiting caller.
+void TestDialogs::awaitingCallerGetsTheAnswer()
+{
+    QFETCH(QString, asked);
+    QFETCH(QString, press);
+    QFETCH(QString, answer);
+    WidgetDialogPresenter presenter(window_.get());
+    QWidget *context = window_.get();
+    std::optional<QString> got;
+    // The lambda object must outlive the coroutine that refers to its captures.
+    auto flow = [&]() -> QCoro::Task<> {
+        if (asked == QLatin1String("message")) {
+            co_await presenter.showMessage("Error!", "Could not connect", true, false);
+            got = QStringLiteral("done");
+        } else if (asked == QLatin1String("question")) {
+            const std::optional<bool> r = co_await presenter.askYesNoCancel("Exit?", "Leave the kiosk?", true);
+            got = !r ? QStringLiteral("cancel") : *r ? QStringLiteral("yes") : QStringLiteral("no");
+        } else {
+            TextInputOptions options;
+            options.title = QStringLiteral("Name");
+            got = co_await askTextInput(context, options);
+        }
+    };
+    auto task = flow();
+    auto *host = OverlayHost::of(window_.get());
+    QTRY_VERIFY(host && host->topDialog());
+    DialogHandle *h = host->topDialog();
+    if (auto *input = h->panel()->findChild<TextInputDialog *>())
+        QTest::keyClicks(input->textBox()->editor(), "Desk 7");
+    QTest::qWait(20); // a few frames with the dialog up
+    QVERIFY(!got);
+    if (press.isEmpty()) {
+        window_.reset();
+    } else {
+        QAbstractButton *b = button(h, press.toLatin1().constData());
+        QVERIFY(b);
+        // Through the window, as the platform delivers it: a click sent straight to the widget
+        // would leave the layer's deletion for later and hide the fault.
+        QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {}, b->mapTo(window_.get(), b->rect().center()));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 2000);
+    QCOMPARE(*got, answer);
+    QVERIFY(!dialogOpen());
 }
 
 void TestDialogs::serverUnreachableNoticeLatch()

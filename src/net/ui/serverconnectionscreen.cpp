@@ -3,7 +3,6 @@
 #include "core/language.h"
 #include "core/theme.h"
 #include "net/ui/connectiondiagnosticsdialog.h"
-#include "net/ui/dialogwait.h"
 #include "net/ui/downloadprogressoverlay.h"
 #include "net/ui/serverfinderdialog.h"
 #include "widgets/inputformat.h"
@@ -259,7 +258,8 @@ void ServerConnectionScreen::lockCashDeskChoice(bool locked) { cashDesks_->setEn
 QCoro::Task<> ServerConnectionScreen::showWarning(QString title, QString text, std::optional<QString> closeLabel)
 {
     if (!services_.dialogs) {
-        co_await dialogClosed(widgets::showMessageDialog(this, title, text, false, true, closeLabel));
+        QPointer<widgets::DialogHandle> dialog = widgets::showMessageDialog(this, title, text, false, true, closeLabel);
+        co_await widgets::awaitDialog(dialog);
         co_return;
     }
     co_await services_.dialogs->showMessage(title, text, false, true, closeLabel);
@@ -268,7 +268,8 @@ QCoro::Task<> ServerConnectionScreen::showWarning(QString title, QString text, s
 QCoro::Task<std::optional<bool>> ServerConnectionScreen::askYesNo(QString title, QString question)
 {
     if (!services_.dialogs) {
-        const QVariant answer = co_await dialogClosed(widgets::showYesNoCancelDialog(this, title, question, false));
+        QPointer<widgets::DialogHandle> dialog = widgets::showYesNoCancelDialog(this, title, question, false);
+        const QVariant answer = co_await widgets::awaitDialog(dialog);
         co_return widgets::yesNoCancelResult(answer);
     }
     co_return co_await services_.dialogs->askYesNoCancel(title, question, false);
@@ -282,8 +283,7 @@ QCoro::Task<QString> ServerConnectionScreen::askPassword()
     options.title = pick(QStringLiteral("کلمه عبور مدیر سیستم"), QStringLiteral("Admin Password"));
     options.maxLength = 99;
     options.password = true;
-    const QVariant answer = co_await dialogClosed(widgets::showTextInputDialog(this, options));
-    co_return answer.isValid() ? widgets::normalizePersianDigits(answer.toString()) : QString();
+    co_return co_await widgets::askTextInput(this, options);
 }
 
 QCoro::Task<std::optional<QString>> ServerConnectionScreen::askServerName(QString label, QString current)
@@ -293,10 +293,10 @@ QCoro::Task<std::optional<QString>> ServerConnectionScreen::askServerName(QStrin
     options.hint = label;
     options.initialText = current;
     options.maxLength = 33;
-    const QVariant answer = co_await dialogClosed(widgets::showTextInputDialog(this, options));
-    if (!answer.isValid() || answer.toString().isEmpty())
+    const QString name = co_await widgets::askTextInput(this, options);
+    if (name.isEmpty())
         co_return std::nullopt;
-    co_return widgets::normalizePersianDigits(answer.toString());
+    co_return name;
 }
 
 QSize ServerConnectionScreen::screenSize() const
@@ -314,7 +314,8 @@ QCoro::Task<std::optional<DiscoveredServer>> ServerConnectionScreen::chooseServe
     options.minWidth = options.maxWidth = size.width();
     options.minHeight = options.maxHeight = size.height();
     // Named: GCC 12 loses a coroutine awaited straight from a call with converted temporaries.
-    co_await dialogClosed(widgets::showAppDialog(this, content, options));
+    QPointer<widgets::DialogHandle> dialog = widgets::showAppDialog(this, content, options);
+    co_await widgets::awaitDialog(dialog);
     co_return *chosen;
 }
 
@@ -341,7 +342,7 @@ QCoro::Task<> ServerConnectionScreen::openDiagnostics(QString host, QString port
     QPointer<widgets::DialogHandle> handle = widgets::showAppDialog(this, content, options);
     QPointer<ConnectionDiagnosticsDialog> dialog(content);
     QTimer::singleShot(0, content, [dialog] { if (dialog) dialog->startFirstRun(); });
-    co_await dialogClosed(handle);
+    co_await widgets::awaitDialog(handle);
 }
 
 QCoro::Task<> ServerConnectionScreen::openKioskSettings()
