@@ -154,7 +154,7 @@ private slots:
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<PaymentOutcome>("outcome");
         const QByteArray ok = "123456|654321987654|00|0001|20240102030405|000000001000|x|12345678|6037991234567890";
-        QTest::newRow("stray bytes, then the spec reply") << "\xff\x31\x02" + ok + "\x04" << PaymentOutcome::Approved;
+        QTest::newRow("stray bytes, then the reference reply") << "\xff\x31\x02" + ok + "\x04" << PaymentOutcome::Approved;
         QTest::newRow("response code 51") << "\x02" + QByteArray(ok).replace("|00|", "|51|") + "\x04"
                                           << PaymentOutcome::Declined;
         QTest::newRow("8 fields") << QByteArray("\x02" "1|2|00|3|4|000000001000|6|12345678\x04")

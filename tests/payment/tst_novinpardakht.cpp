@@ -70,7 +70,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<PaymentOutcome>("outcome");
-        QTest::newRow("spec reply") << QByteArray("0012ABCDEFGHIJ00") << PaymentOutcome::Approved;
+        QTest::newRow("reference reply") << QByteArray("0012ABCDEFGHIJ00") << PaymentOutcome::Approved;
         QTest::newRow("length says 16, only 12 come, then close") << QByteArray("0016ABCDEFGHIJ00") << PaymentOutcome::NoVerdict;
         QTest::newRow("unreadable length with 00 in place") << QByteArray("+012ABCDEFGHIJ00") << PaymentOutcome::NoVerdict;
         QTest::newRow("15 characters") << QByteArray("0011ABCDEFGHIJ0") << PaymentOutcome::NoVerdict;
