@@ -4,12 +4,12 @@
 #include "core/filekeyprotector.h"
 #include "core/localsettings.h"
 #include "net/apitokenstore.h"
+#include "sim/server/eventportserver.h"
 #include "sim/server/simserver.h"
 #include "support/testenv.h"
 
 #include <QNetworkInterface>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -42,9 +42,10 @@ private slots:
     {
         sim::SimServer sim(sim::SimShop::sample());
         QVERIFY(sim.start() != 0);
-        QTcpServer events;
+        // The simulator's own event port, as the demo serves it.
+        sim::EventPortServer events;
         QVERIFY(events.listen(QHostAddress::LocalHost, 0));
-        sim.shop().setEventPort(events.serverPort());
+        sim.shop().setEventPort(events.port());
 
         // The kiosk's folder: its executable, its assets and what a first sign-in left there.
         QTemporaryDir home;
@@ -74,12 +75,15 @@ private slots:
         process.start(kiosk, {});
         QVERIFY(process.waitForStarted(10000));
 
-        QTRY_VERIFY_WITH_TIMEOUT(events.hasPendingConnections() || process.state() == QProcess::NotRunning, 90000);
+        QTRY_VERIFY_WITH_TIMEOUT(events.clientCount() > 0 || process.state() == QProcess::NotRunning, 90000);
         const QString log = [&] {
             QFile f(home.filePath("app.log"));
             return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
         }();
-        QVERIFY2(events.hasPendingConnections(), qPrintable("no event channel; log:\n" + log));
+        QVERIFY2(events.clientCount() > 0, qPrintable("no event channel; log:\n" + log));
+        QTest::qWait(500);
+        QCOMPARE(events.clientCount(), 1); // the channel stays up, and the kiosk opened only one
+        QCOMPARE(events.acceptCount(), 1);
         QCOMPARE(sim.requestsTo("User/validateToken").size(), 1);
         QCOMPARE(sim.requestsTo("User/kioskToken").size(), 0);
         QCOMPARE(sim.requestsTo("Cash/assignCashToHWID").size(), 1);
