@@ -6,6 +6,7 @@
 #include "widgets/dialogs.h"
 #include "support/testenv.h"
 
+#include <QAbstractAnimation>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -146,6 +147,38 @@ private slots:
         QCOMPARE(diagnosticSummaryHint(succeeded, local, results), hint);
     }
 
+    // Palette 1 is active: running amber, success green, failure red, pending and skipped the hint colour.
+    void stepRowFadesToStatusColour_data()
+    {
+        QTest::addColumn<St>("from");
+        QTest::addColumn<St>("to");
+        QTest::addColumn<QColor>("start");
+        QTest::addColumn<QColor>("end");
+        const QColor amber(0xDF, 0x70, 0x34), green(0x16, 0xB2, 0x26), red(0xFA, 0x0F, 0x0F), hint(0x95, 0xDD, 0xE3);
+        QTest::newRow("pending to running") << St::pending << St::running << hint << amber;
+        QTest::newRow("running to success") << St::running << St::success << amber << green;
+        QTest::newRow("running to failure") << St::running << St::failure << amber << red;
+        QTest::newRow("running to skipped") << St::running << St::skipped << amber << hint;
+        QTest::newRow("failure to pending (run again)") << St::failure << St::pending << red << hint;
+    }
+    void stepRowFadesToStatusColour()
+    {
+        QFETCH(St, from);
+        QFETCH(St, to);
+        QFETCH(QColor, start);
+        QFETCH(QColor, end);
+        DiagnosticStepRow row;
+        row.setResult({S::serverPort, from, {}});
+        QCOMPARE(row.colour(), start); // a new row has no colour to fade from
+        row.setResult({S::serverPort, to, "message"});
+        QCOMPARE(row.fade().state(), QAbstractAnimation::Running);
+        QCOMPARE(row.fade().duration(), 180);
+        QTRY_COMPARE(row.colour(), end);
+        QCOMPARE(row.fade().state(), QAbstractAnimation::Stopped);
+        row.setResult({S::serverPort, to, "message"}); // same status again: nothing to animate
+        QCOMPARE(row.fade().state(), QAbstractAnimation::Stopped);
+    }
+
     void dialogLocksWhileRunningAndClosesAfterSuccess()
     {
         auto network = std::make_shared<FakeNetwork>();
@@ -173,13 +206,18 @@ private slots:
         QVERIFY(handle && !handle->isClosed()); // no success: the operator reads the results
         QVERIFY(dialog->findChild<QPushButton *>("tryAgainButton")->isEnabled());
         QVERIFY(dialog->findChild<QLabel *>("summaryHint")->text().contains("firewall"));
-        QCOMPARE(dialog->findChildren<QFrame *>("stepRow").size(), 6);
+        const QList<QFrame *> rows = dialog->findChildren<QFrame *>("stepRow");
+        QCOMPARE(rows.size(), 6);
         QVERIFY(applied.isEmpty());
         dialog->findChild<QPushButton *>("exitButton")->click();
         QVERIFY(exited);
 
         network->serviceUp = true;
-        QCoro::waitFor(dialog->startFirstRun());
+        auto second = dialog->startFirstRun();
+        // The rows stay for the second run (their colours fade rather than being made anew).
+        for (QFrame *row : rows)
+            QVERIFY(dialog->findChildren<QFrame *>("stepRow").contains(row));
+        QCoro::waitFor(std::move(second));
         QCOMPARE(applied, QStringList{"192.168.1.10:36366"});
         QTRY_VERIFY(!handle || handle->isClosed());
     }

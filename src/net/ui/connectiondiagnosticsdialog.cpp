@@ -34,7 +34,9 @@ QString rgba(QColor c, qreal alpha)
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
 }
 
-QColor statusColour(DiagnosticStatus status)
+} // namespace
+
+QColor diagnosticStatusColour(DiagnosticStatus status)
 {
     switch (status) {
     case DiagnosticStatus::running: return core::alarmColor();
@@ -45,6 +47,8 @@ QColor statusColour(DiagnosticStatus status)
     }
     return core::hintText();
 }
+
+namespace {
 
 QString statusMark(DiagnosticStatus status)
 {
@@ -81,6 +85,60 @@ QLabel *plain(const QString &text, const core::TextStyle &style, QWidget *parent
 }
 
 } // namespace
+
+DiagnosticStepRow::DiagnosticStepRow(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("stepRow"));
+    auto *h = new QHBoxLayout(this);
+    h->setContentsMargins(12, 10, 12, 10);
+    mark_ = new QLabel(this);
+    mark_->setFixedWidth(24);
+    mark_->setAlignment(Qt::AlignCenter);
+    h->addWidget(mark_);
+    h->addSpacing(11);
+    icon_ = new QLabel(this);
+    h->addWidget(icon_);
+    h->addSpacing(9);
+    auto *text = new QVBoxLayout;
+    text->setSpacing(2);
+    core::TextStyle t = core::boldPrimaryTextStyle();
+    t.size = 14;
+    title_ = plain(QString(), t, this);
+    message_ = plain(QString(), core::smallHintTextStyle(), this);
+    text->addWidget(title_);
+    text->addWidget(message_);
+    h->addLayout(text, 1);
+    fade_.setDuration(180);
+    connect(&fade_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { paintIn(value.value<QColor>()); });
+}
+
+void DiagnosticStepRow::setResult(const DiagnosticStepResult &result)
+{
+    mark_->setText(statusMark(result.status));
+    icon_->setPixmap(style()->standardIcon(stepIcon(result.step)).pixmap(21, 21));
+    title_->setText(diagnosticStepTitle(result.step));
+    message_->setText(result.message);
+    const QColor target = diagnosticStatusColour(result.status);
+    if (!colour_.isValid()) { // a new row shows its colour at once
+        paintIn(target);
+        return;
+    }
+    if (target == (fade_.state() == QAbstractAnimation::Running ? fade_.endValue().value<QColor>() : colour_))
+        return;
+    fade_.stop();
+    fade_.setStartValue(colour_);
+    fade_.setEndValue(target);
+    fade_.start();
+}
+
+void DiagnosticStepRow::paintIn(const QColor &c)
+{
+    colour_ = c;
+    setStyleSheet(QStringLiteral("#stepRow{background:%1;border:1px solid %2;border-radius:12px;}")
+                      .arg(rgba(c, 0.075), rgba(c, 0.22)));
+    mark_->setStyleSheet(QStringLiteral("color:%1;font-size:20px;").arg(c.name()));
+}
 
 QString diagnosticSummaryHint(bool succeeded, bool localServer, const QList<DiagnosticStepResult> &results)
 {
@@ -318,37 +376,20 @@ void ConnectionDiagnosticsDialog::refresh()
     banner_->setStyleSheet(QStringLiteral("QLabel{background:%1;border:1px solid %2;border-radius:12px;padding:9px 12px;color:%3;}")
                                .arg(rgba(kind, 0.10), rgba(kind, 0.25), kind.name()));
 
-    while (QLayoutItem *item = steps_->takeAt(0)) {
-        delete item->widget();
+    // Rows are kept per step so that a new status fades in; only their order is laid out anew.
+    while (QLayoutItem *item = steps_->takeAt(0))
         delete item;
-    }
+    QHash<int, DiagnosticStepRow *> kept;
     for (const DiagnosticStepResult &r : results) {
-        const QColor c = statusColour(r.status);
-        auto *row = new QFrame;
-        row->setObjectName(QStringLiteral("stepRow"));
-        row->setStyleSheet(QStringLiteral("#stepRow{background:%1;border:1px solid %2;border-radius:12px;}")
-                               .arg(rgba(c, 0.075), rgba(c, 0.22)));
-        auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(12, 10, 12, 10);
-        auto *mark = new QLabel(statusMark(r.status), row);
-        mark->setFixedWidth(24);
-        mark->setAlignment(Qt::AlignCenter);
-        mark->setStyleSheet(QStringLiteral("color:%1;font-size:20px;").arg(c.name()));
-        h->addWidget(mark);
-        h->addSpacing(11);
-        auto *icon = new QLabel(row);
-        icon->setPixmap(style()->standardIcon(stepIcon(r.step)).pixmap(21, 21));
-        h->addWidget(icon);
-        h->addSpacing(9);
-        auto *text = new QVBoxLayout;
-        text->setSpacing(2);
-        TextStyle t = boldPrimaryTextStyle();
-        t.size = 14;
-        text->addWidget(plain(diagnosticStepTitle(r.step), t, row));
-        text->addWidget(plain(r.message, smallHintTextStyle(), row));
-        h->addLayout(text, 1);
+        DiagnosticStepRow *row = rows_.take(int(r.step));
+        if (!row)
+            row = new DiagnosticStepRow(steps_->parentWidget());
+        row->setResult(r);
+        kept.insert(int(r.step), row);
         steps_->addWidget(row);
     }
+    qDeleteAll(rows_);
+    rows_ = kept;
     steps_->addStretch(1);
 
     const QColor sc = session_->succeeded() ? successColor() : alarmColor();

@@ -2,8 +2,12 @@
 // Shows the connection diagnostics while they run: the address being checked, whether the server
 // is local, one row per step, a hint on what to do, and Try again / Close / Exit Application.
 #include "net/diagnostics.h"
-#include <QWidget>
+#include <QColor>
+#include <QFrame>
+#include <QHash>
 #include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -11,7 +15,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
-class QFrame;
 
 namespace brelo::net::ui {
 
@@ -29,6 +32,29 @@ struct ButtonRowLayout {
 ButtonRowLayout diagnosticsButtonLayout(qreal availableWidth);
 
 QString diagnosticStepTitle(DiagnosticStep step);
+// The colour a step row takes for a status.
+QColor diagnosticStatusColour(DiagnosticStatus status);
+
+// One step's row. It stays for the dialog's life, so a change of status fades its colour over
+// 180 ms instead of jumping.
+class DiagnosticStepRow : public QFrame {
+public:
+    explicit DiagnosticStepRow(QWidget *parent = nullptr);
+    void setResult(const DiagnosticStepResult &result);
+    // The colour the row is drawn in now (mid-fade while a change animates).
+    QColor colour() const { return colour_; }
+    const QVariantAnimation &fade() const { return fade_; }
+
+private:
+    void paintIn(const QColor &colour);
+
+    QLabel *mark_;
+    QLabel *icon_;
+    QLabel *title_;
+    QLabel *message_;
+    QColor colour_;
+    QVariantAnimation fade_;
+};
 
 // The content of an app dialog that cannot be dismissed by a tap outside; it closes by Close, the
 // header's close button, or by itself after a successful run.
@@ -60,6 +86,7 @@ private:
     QLabel *addressError_ = nullptr;
     QLabel *portError_ = nullptr;
     QVBoxLayout *steps_ = nullptr;
+    QHash<int, DiagnosticStepRow *> rows_; // by step
     QFrame *summary_ = nullptr;
     QLabel *summaryText_ = nullptr;
     QPushButton *headerClose_ = nullptr;
