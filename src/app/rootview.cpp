@@ -4,6 +4,8 @@
 #include "app/toolkittheme.h"
 #include "core/theme.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QVBoxLayout>
 
@@ -23,6 +25,7 @@ RootView::RootView(SignInGate::ConnectionScreenFactory connectionScreen,
 
 void RootView::buildRootApp()
 {
+    const core::Language before = core::currentLanguage();
     setCurrentLanguage(appState().languageCode());
     // Direction only: the Persian QLocale would turn every number into Persian digits.
     QGuiApplication::setLayoutDirection(core::isPersian() ? Qt::RightToLeft : Qt::LeftToRight);
@@ -31,6 +34,12 @@ void RootView::buildRootApp()
     applyToolkitTheme(buildToolkitTheme(themeBrightness()));
     if (QWidget *top = window())
         top->setWindowTitle(appTitle());
+    // The screens kept across the rebuild (the connection screen) redo their texts; Qt hands the
+    // event on to every child.
+    if (core::currentLanguage() != before) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(window(), &change);
+    }
 }
 
 } // namespace brelo::app

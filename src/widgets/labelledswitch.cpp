@@ -67,6 +67,13 @@ LabelledSwitch::LabelledSwitch(bool value, const QString &label, std::function<v
 {
 }
 
+void LabelledSwitch::setCaptions(const QString &onText, const QString &offText)
+{
+    onText_ = onText;
+    offText_ = offText;
+    refresh();
+}
+
 void LabelledSwitch::refresh()
 {
     const bool captioned = !onText_.isEmpty() && !offText_.isEmpty();

@@ -32,6 +32,7 @@ public:
     // One caption for both states.
     LabelledSwitch(bool value, const QString &label, std::function<void(bool)> onChanged, QWidget *parent = nullptr);
     bool value() const { return value_; }
+    void setCaptions(const QString &onText, const QString &offText);
     SwitchButton *toggle() const { return switch_; }
     QLabel *caption() const { return caption_; }
 

@@ -167,6 +167,13 @@ void ProgressButton::setState(ProgressButtonState state, const std::optional<QSt
     model_.setState(state, text, style);
 }
 
+void ProgressButton::setLabel(const QString &label)
+{
+    options_.label = label;
+    setText(label);
+    rebuildCaption();
+}
+
 QColor ProgressButton::currentColour() const
 {
     if (colourAnim_.state() == QAbstractAnimation::Running)

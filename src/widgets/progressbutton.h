@@ -75,6 +75,8 @@ public:
     void setState(ProgressButtonState state, const std::optional<QString> &text = std::nullopt,
                   const std::optional<core::TextStyle> &style = std::nullopt);
     ProgressButtonState state() const { return model_.state(); }
+    // The button's own label (the language changed); a state's caption keeps its text.
+    void setLabel(const QString &label);
     const ProgressButtonModel &model() const { return model_; }
     QColor currentColour() const;
     QColor stateColour(ProgressButtonState state) const { return colours_[size_t(state)]; }

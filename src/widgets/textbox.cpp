@@ -446,6 +446,16 @@ void TextBox::refresh()
     }
 }
 
+void TextBox::setLabel(const QString &label)
+{
+    if (!caption_)
+        return;
+    options_.label = label;
+    caption_->setText(label);
+    refresh();
+    placeCaption(false);
+}
+
 void TextBox::placeCaption(bool animate)
 {
     if (!caption_)

@@ -67,6 +67,8 @@ public:
     QString text() const;
     // Sets the text as the caller's controller would: no change handling, no report.
     void setText(const QString &text);
+    // A new caption (the language changed); boxes made without one stay without.
+    void setLabel(const QString &label);
     bool isValid() const { return valid_; }
     bool isFocused() const { return focused_; }
     bool isObscured() const { return obscured_; }

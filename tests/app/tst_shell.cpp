@@ -13,6 +13,22 @@
 using namespace brelo;
 using namespace brelo::app;
 
+namespace {
+// Stands for the connection screen: counts the language changes it is told of.
+class LanguageProbe : public QLabel {
+public:
+    int changes = 0;
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::LanguageChange)
+            ++changes;
+        QLabel::changeEvent(event);
+    }
+};
+} // namespace
+
 class TestShell : public QObject {
     Q_OBJECT
 private slots:
@@ -74,6 +90,29 @@ private slots:
         QCOMPARE(QGuiApplication::layoutDirection(), persian ? Qt::RightToLeft : Qt::LeftToRight);
         QCOMPARE(core::pick("بستن", "Close"), persian ? QStringLiteral("بستن") : QStringLiteral("Close"));
         appState().setLanguageCode("fa");
+    }
+
+    // The screen stays across the root's rebuild, so it must be told when the language changed,
+    // and only then (a theme change keeps its texts).
+    void rootTellsTheScreenOfALanguageChange()
+    {
+        QWidget window;
+        appState().setLanguageCode("en");
+        QPointer<LanguageProbe> probe;
+        new RootView([&](std::function<void()>) { return probe = new LanguageProbe; },
+                     [] { return new QLabel("frame"); }, &window);
+        QVERIFY(probe);
+        QCOMPARE(probe->changes, 0);
+        appState().notify(); // same language
+        QCOMPARE(probe->changes, 0);
+        appState().setLanguageCode("fa");
+        appState().notify();
+        QCOMPARE(probe->changes, 1);
+        appState().setLanguageCode("en");
+        appState().notify();
+        QCOMPARE(probe->changes, 2);
+        appState().setLanguageCode("fa");
+        appState().notify();
     }
 
     void brightnessFollowsBaseMode_data()

@@ -6,6 +6,7 @@
 #include "net/ui/serverconnectionscreen.h"
 #include "support/testenv.h"
 #include "widgets/dialogs.h"
+#include "widgets/labelledswitch.h"
 #include "widgets/textbox.h"
 
 #include <QLabel>
@@ -86,6 +87,59 @@ private slots:
 
         screen.findChild<widgets::ProgressButton *>("exitButton")->click();
         QCOMPARE(exitCode, 0);
+    }
+
+    // A language change while the screen is up (the root view tells it) turns its texts and its
+    // direction; the typed address stays.
+    void screenFollowsALanguageChange_data()
+    {
+        QTest::addColumn<core::Language>("from");
+        QTest::addColumn<core::Language>("to");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QStringList>("texts"); // connect, exit, ok, refresh, address, port, keyboard, version
+        QTest::newRow("English to Persian")
+            << core::Language::English << core::Language::Persian << Qt::RightToLeft
+            << QStringList{"اتصال", "خروج", "تایید", "به روز رسانی", "آدرس سرور", "پورت",
+                           "استفاده از صفحه کلید داخلی", "نسخه کیوسک: 1.30.0"};
+        QTest::newRow("Persian to English")
+            << core::Language::Persian << core::Language::English << Qt::LeftToRight
+            << QStringList{"Connect", "Exit", "Ok", "Refresh", "Server Address", "Port", "Use built-in keyboard",
+                           "Kiosk Version: 1.30.0"};
+    }
+    void screenFollowsALanguageChange()
+    {
+        QFETCH(core::Language, from);
+        QFETCH(core::Language, to);
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QStringList, texts);
+        test::FakeFinder finder;
+        test::FakeApi api;
+        test::FakeSettings settings;
+        core::RecordingPresenter dialogs;
+        ConnectionScreenServices services{&finder, &api, &settings, &dialogs};
+        core::setCurrentLanguage(from);
+        ServerConnectionScreen screen(services, [] {});
+        screen.setAutoStart(false);
+        screen.show();
+        screen.setAddressFields("10.0.0.7", "36367");
+        QVERIFY(screen.layoutDirection() != direction);
+
+        core::setCurrentLanguage(to);
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(&screen, &change);
+
+        QCOMPARE(screen.layoutDirection(), direction);
+        QStringList shown;
+        for (const char *name : {"connectButton", "exitButton", "okButton", "refreshButton"})
+            shown << screen.findChild<widgets::ProgressButton *>(name)->shownText();
+        for (const char *name : {"addressField", "portField"})
+            shown << screen.findChild<widgets::TextBox *>(name)->caption()->text();
+        shown << screen.findChild<widgets::LabelledSwitch *>("keyboardSwitch")->caption()->text();
+        shown << screen.findChild<QLabel *>("versionLine")->text();
+        QCOMPARE(shown, texts);
+        QCOMPARE(screen.addressText(), QStringLiteral("10.0.0.7"));
+        QCOMPARE(screen.portText(), QStringLiteral("36367"));
+        core::setCurrentLanguage(core::Language::English);
     }
 
     // The kit's handle goes away right after it reports: waiting on it must still end.

@@ -32,22 +32,24 @@ using core::pick;
 
 namespace {
 
-QLabel *header(const QString &text, QWidget *parent)
+QLabel *header(QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new QLabel(parent);
     label->setStyleSheet(core::hintTextStyle().styleSheet());
     return label;
 }
 
-QLabel *logo(QWidget *parent)
+QString addressLabel() { return pick(QStringLiteral("آدرس سرور"), QStringLiteral("Server Address")); }
+QString portLabel() { return pick(QStringLiteral("پورت"), QStringLiteral("Port")); }
+
+// The logo of the current language.
+void showLogo(QLabel *label)
 {
-    auto *label = new QLabel(parent);
-    label->setFixedHeight(160);
-    label->setAlignment(Qt::AlignCenter);
     const QString file = QStringLiteral("assets/") +
                          (core::isPersian() ? QStringLiteral("BreloLogo.png") : QStringLiteral("BreloLogoEN.png"));
     QPixmap pixmap(file);
     if (!pixmap.isNull()) {
+        label->setStyleSheet(QString());
         label->setPixmap(pixmap.scaledToHeight(160, Qt::SmoothTransformation));
     } else {
         // The wordmark in the accent colour stands in when the picture is not installed.
@@ -55,7 +57,6 @@ QLabel *logo(QWidget *parent)
         label->setStyleSheet(QStringLiteral("font-size:64px;font-weight:800;color:%1;")
                                  .arg(label->palette().color(QPalette::Highlight).name()));
     }
-    return label;
 }
 
 } // namespace
@@ -66,7 +67,6 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
 {
     using namespace brelo::core;
     setObjectName(QStringLiteral("serverConnectionScreen"));
-    setLayoutDirection(isPersian() ? Qt::RightToLeft : Qt::LeftToRight);
     controller_ = std::make_unique<ServerConnectionController>(*services_.finder, *services_.api, *services_.settings,
                                                                *this, std::move(onConnected));
 
@@ -80,26 +80,26 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
     auto *form = new QVBoxLayout(column);
     form->setSpacing(16);
     form->addStretch(1);
-    form->addWidget(logo(column));
+    logo_ = new QLabel(column);
+    logo_->setFixedHeight(160);
+    logo_->setAlignment(Qt::AlignCenter);
+    form->addWidget(logo_);
     form->addSpacing(30 - 16);
 
     auto *rememberedRow = new QHBoxLayout;
     remembered_ = new QComboBox(column);
     remembered_->setObjectName(QStringLiteral("rememberedServers"));
-    remembered_->setPlaceholderText(QStringLiteral("🗄  ") + pick(QStringLiteral("سرورهای متصل\u200cشده قبلی"),
-                                                                 QStringLiteral("Previously connected servers")));
     remembered_->setMinimumHeight(34);
     rememberedRow->addWidget(remembered_, 1);
     rename_ = new QToolButton(column);
     rename_->setObjectName(QStringLiteral("renameServer"));
     rename_->setText(QStringLiteral("✎"));
-    rename_->setToolTip(pick(QStringLiteral("نام سرور"), QStringLiteral("Server name")));
     rename_->setMinimumSize(34, 34);
     rememberedRow->addWidget(rename_);
     form->addLayout(rememberedRow);
 
     widgets::TextBoxOptions addressOptions;
-    addressOptions.label = pick(QStringLiteral("آدرس سرور"), QStringLiteral("Server Address"));
+    addressOptions.label = addressLabel();
     addressOptions.initialText = settingsIp();
     addressOptions.allowedCharacters = QRegularExpression(QStringLiteral("[0-9.]"));
     addressOptions.textDirection = Qt::LeftToRight;
@@ -108,7 +108,7 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
     address_->setObjectName(QStringLiteral("addressField"));
     form->addWidget(address_);
     widgets::TextBoxOptions portOptions;
-    portOptions.label = pick(QStringLiteral("پورت"), QStringLiteral("Port"));
+    portOptions.label = portLabel();
     portOptions.initialText = services_.settings->serverPort();
     portOptions.keyboardType = Qt::ImhDigitsOnly;
     portOptions.textDirection = Qt::LeftToRight;
@@ -117,9 +117,8 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
     port_->setObjectName(QStringLiteral("portField"));
     form->addWidget(port_);
 
-    auto button = [this, column](const QString &name, const QString &label, std::function<void()> pressed) {
+    auto button = [column](const QString &name, std::function<void()> pressed) {
         widgets::ProgressButtonOptions options;
-        options.label = label;
         options.onPressed = std::move(pressed);
         options.width = 160;
         auto *b = new widgets::ProgressButton(options, column);
@@ -127,10 +126,8 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
         return b;
     };
     auto *connectRow = new QHBoxLayout;
-    connect_ = button(QStringLiteral("connectButton"), pick(QStringLiteral("اتصال"), QStringLiteral("Connect")),
-                      [this] { controller_->connectToEnteredServer(); });
-    exit_ = button(QStringLiteral("exitButton"), pick(QStringLiteral("خروج"), QStringLiteral("Exit")),
-                   [this] { exitProcess(0); });
+    connect_ = button(QStringLiteral("connectButton"), [this] { controller_->connectToEnteredServer(); });
+    exit_ = button(QStringLiteral("exitButton"), [this] { exitProcess(0); });
     connectRow->addStretch(1);
     connectRow->addWidget(connect_);
     connectRow->addWidget(exit_);
@@ -139,7 +136,8 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
 
     auto *deskBox = new QVBoxLayout;
     deskBox->setSpacing(4);
-    deskBox->addWidget(header(pick(QStringLiteral("نام صندوق"), QStringLiteral("POS Name")), column));
+    deskHeader_ = header(column);
+    deskBox->addWidget(deskHeader_);
     cashDesks_ = new QComboBox(column);
     cashDesks_->setObjectName(QStringLiteral("cashDeskChoice"));
     cashDesks_->setMinimumHeight(32);
@@ -149,7 +147,8 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
 
     auto *yearBox = new QVBoxLayout;
     yearBox->setSpacing(4);
-    yearBox->addWidget(header(pick(QStringLiteral("سال مالی"), QStringLiteral("Fiscal year")), column));
+    yearHeader_ = header(column);
+    yearBox->addWidget(yearHeader_);
     fiscalYears_ = new QComboBox(column);
     fiscalYears_->setObjectName(QStringLiteral("fiscalYearChoice"));
     fiscalYears_->setMinimumHeight(32);
@@ -157,10 +156,8 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
     form->addLayout(yearBox);
 
     auto *okRow = new QHBoxLayout;
-    ok_ = button(QStringLiteral("okButton"), pick(QStringLiteral("تایید"), QStringLiteral("Ok")),
-                 [this] { controller_->signInToServer(); });
-    refresh_ = button(QStringLiteral("refreshButton"), pick(QStringLiteral("به روز رسانی"), QStringLiteral("Refresh")),
-                      [this] { controller_->loadFiscalYearsAndCashDesks(); });
+    ok_ = button(QStringLiteral("okButton"), [this] { controller_->signInToServer(); });
+    refresh_ = button(QStringLiteral("refreshButton"), [this] { controller_->loadFiscalYearsAndCashDesks(); });
     okRow->addStretch(1);
     okRow->addWidget(ok_);
     okRow->addWidget(refresh_);
@@ -169,18 +166,14 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
     form->addSpacing(3 - 16);
 
     keyboard_ = new widgets::LabelledSwitch(
-        services_.settings->useLocalKeyboard(),
-        pick(QStringLiteral("استفاده از صفحه کلید داخلی"), QStringLiteral("Use built-in keyboard")),
-        [this](bool on) { controller_->setUseLocalKeyboard(on); }, column);
+        services_.settings->useLocalKeyboard(), QString(), [this](bool on) { controller_->setUseLocalKeyboard(on); }, column);
     keyboard_->setObjectName(QStringLiteral("keyboardSwitch"));
     form->addWidget(keyboard_);
 
-    auto *version = new QLabel(pick(QStringLiteral("نسخه کیوسک"), QStringLiteral("Kiosk Version")) + QStringLiteral(": ") +
-                                   QString::fromLatin1(clientVersion),
-                               column);
-    version->setObjectName(QStringLiteral("versionLine"));
-    version->setStyleSheet(hintTextStyle().styleSheet());
-    form->addWidget(version);
+    version_ = new QLabel(column);
+    version_->setObjectName(QStringLiteral("versionLine"));
+    version_->setStyleSheet(hintTextStyle().styleSheet());
+    form->addWidget(version_);
     form->addStretch(1);
 
     if (services_.updateProgress) {
@@ -193,7 +186,36 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
     connect(cashDesks_, &QComboBox::activated, this, [this](int index) { controller_->chooseCashDesk(index); });
     connect(fiscalYears_, &QComboBox::activated, this, [this](int index) { controller_->chooseFiscalYear(index); });
 
+    retranslate();
     choicesChanged();
+}
+
+void ServerConnectionScreen::retranslate()
+{
+    setLayoutDirection(core::isPersian() ? Qt::RightToLeft : Qt::LeftToRight);
+    showLogo(logo_);
+    remembered_->setPlaceholderText(QStringLiteral("🗄  ") + pick(QStringLiteral("سرورهای متصل\u200cشده قبلی"),
+                                                                 QStringLiteral("Previously connected servers")));
+    rename_->setToolTip(pick(QStringLiteral("نام سرور"), QStringLiteral("Server name")));
+    address_->setLabel(addressLabel());
+    port_->setLabel(portLabel());
+    connect_->setLabel(pick(QStringLiteral("اتصال"), QStringLiteral("Connect")));
+    exit_->setLabel(pick(QStringLiteral("خروج"), QStringLiteral("Exit")));
+    deskHeader_->setText(pick(QStringLiteral("نام صندوق"), QStringLiteral("POS Name")));
+    yearHeader_->setText(pick(QStringLiteral("سال مالی"), QStringLiteral("Fiscal year")));
+    ok_->setLabel(pick(QStringLiteral("تایید"), QStringLiteral("Ok")));
+    refresh_->setLabel(pick(QStringLiteral("به روز رسانی"), QStringLiteral("Refresh")));
+    const QString keyboard = pick(QStringLiteral("استفاده از صفحه کلید داخلی"), QStringLiteral("Use built-in keyboard"));
+    keyboard_->setCaptions(keyboard, keyboard);
+    version_->setText(pick(QStringLiteral("نسخه کیوسک"), QStringLiteral("Kiosk Version")) + QStringLiteral(": ") +
+                      QString::fromLatin1(clientVersion));
+}
+
+void ServerConnectionScreen::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
 }
 
 ServerConnectionScreen::~ServerConnectionScreen() { closing_ = true; }

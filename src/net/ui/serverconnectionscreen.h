@@ -72,8 +72,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The language changed while the screen is shown: its texts and direction follow.
+    void changeEvent(QEvent *event) override;
 
 private:
+    void retranslate();
     QSize screenSize() const;
     QString settingsIp() const;
 
@@ -82,6 +85,10 @@ private:
     bool closing_ = false;
     bool started_ = false;
     bool autoStart_ = true;
+    QLabel *logo_ = nullptr;
+    QLabel *deskHeader_ = nullptr;
+    QLabel *yearHeader_ = nullptr;
+    QLabel *version_ = nullptr;
     QComboBox *remembered_ = nullptr;
     QToolButton *rename_ = nullptr;
     widgets::TextBox *address_ = nullptr;
