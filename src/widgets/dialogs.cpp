@@ -316,6 +316,8 @@ DialogHandle *showAppDialog(QWidget *context, QWidget *content, const AppDialogO
 
 namespace {
 
+constexpr int contentDialogSpacing = 16;
+
 AppDialogOptions contentDialogOptions()
 {
     AppDialogOptions o;
@@ -326,6 +328,27 @@ AppDialogOptions contentDialogOptions()
     o.boxColor = core::backgroundColor();
     o.cornerRadius = 8;
     return o;
+}
+
+// The action buttons are flat: only their labels show, centred in a taller touch area. The slack
+// above and below a label is taken from the spacing above the row and from the bottom padding, so
+// the label sits as far from the box's edge as the title does.
+int actionSlack(const QAbstractButton *button)
+{
+    return std::max(0, (button->minimumHeight() - button->fontMetrics().height()) / 2);
+}
+
+void addContentDialogActions(QVBoxLayout *column, QHBoxLayout *actions, const QAbstractButton *sample)
+{
+    column->addSpacing(std::max(0, contentDialogSpacing - actionSlack(sample)));
+    column->addLayout(actions);
+}
+
+void trimContentDialogPadding(DialogHandle *handle, const QAbstractButton *sample)
+{
+    const int padding = contentDialogOptions().padding;
+    handle->panel()->layout()->setContentsMargins(padding, padding, padding,
+                                                  std::max(0, padding - actionSlack(sample)));
 }
 
 } // namespace
@@ -342,7 +365,7 @@ DialogHandle *showMessageDialog(QWidget *context, const QString &title, const QS
     content->setObjectName(QStringLiteral("messageDialog"));
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    column->setSpacing(0);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(16);
     if (showErrorIcon)
@@ -353,6 +376,7 @@ DialogHandle *showMessageDialog(QWidget *context, const QString &title, const QS
     titleLabel->setObjectName(QStringLiteral("title"));
     titleRow->addWidget(titleLabel, 1);
     column->addLayout(titleRow);
+    column->addSpacing(contentDialogSpacing);
     auto *textLabel = plainLabel(text, core::primaryTextStyle(), content);
     textLabel->setObjectName(QStringLiteral("text"));
     textLabel->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -363,9 +387,10 @@ DialogHandle *showMessageDialog(QWidget *context, const QString &title, const QS
                              core::primaryTextStyle(), content);
     close->setObjectName(QStringLiteral("closeButton"));
     actions->addWidget(close);
-    column->addLayout(actions);
+    addContentDialogActions(column, actions, close);
 
     DialogHandle *handle = presentDialog(context, content, contentDialogOptions());
+    trimContentDialogPadding(handle, close);
     QObject::connect(close, &QAbstractButton::clicked, handle, [close] { closeIfPossible(close); });
     handle->panel()->setDefaultButton(close);
     handle->panel()->setEscapeHandler([handle] { handle->close(); });
@@ -382,10 +407,11 @@ DialogHandle *showYesNoCancelDialog(QWidget *context, const QString &title, cons
     content->setObjectName(QStringLiteral("yesNoCancelDialog"));
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    column->setSpacing(0);
     auto *titleLabel = plainLabel(title, core::largeHintTextStyle(), content);
     titleLabel->setObjectName(QStringLiteral("title"));
     column->addWidget(titleLabel);
+    column->addSpacing(contentDialogSpacing);
     auto *questionLabel = plainLabel(question, core::primaryTextStyle(), content);
     questionLabel->setObjectName(QStringLiteral("text"));
     column->addWidget(questionLabel);
@@ -402,11 +428,12 @@ DialogHandle *showYesNoCancelDialog(QWidget *context, const QString &title, cons
     QAbstractButton *cancel = showCancel
         ? makeButton(QStringLiteral("انصراف"), QStringLiteral("Cancel"), "cancelButton")
         : nullptr;
-    column->addLayout(actions);
+    addContentDialogActions(column, actions, yes);
 
     AppDialogOptions options = contentDialogOptions();
     options.maxHeight = 699;
     DialogHandle *handle = presentDialog(context, content, options);
+    trimContentDialogPadding(handle, yes);
     // Any close that is not a button press answers false.
     QObject::connect(yes, &QAbstractButton::clicked, handle, [yes] { closeIfPossible(yes, true); });
     QObject::connect(no, &QAbstractButton::clicked, handle, [no] { closeIfPossible(no, false); });

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
@@ -212,8 +212,14 @@ TextBox::TextBox(TextBoxOptions options, QWidget *parent)
         caption_->setText(options_.label);
         caption_->setContentsMargins(13, 6, 13, 6);
         caption_->installEventFilter(this);
-        captionMove_ = new QPropertyAnimation(caption_, "pos", this);
+        // Position and font size travel together: one progress value drives both.
+        captionMove_ = new QVariantAnimation(this);
+        captionMove_->setObjectName(QStringLiteral("captionMotion"));
         captionMove_->setDuration(200);
+        captionMove_->setStartValue(0.0);
+        captionMove_->setEndValue(1.0);
+        connect(captionMove_, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant &v) { showCaptionAt(v.toReal()); });
         message_ = new QLabel(this);
         message_->setObjectName(QStringLiteral("requiredMessage"));
         message_->setTextFormat(Qt::PlainText);
@@ -432,13 +438,9 @@ void TextBox::refresh()
         trailing_->hide();
     }
     if (caption_) {
-        QFont f(QStringLiteral("IRANSans"));
-        f.setPixelSize(hasText ? 12 : 13);
-        caption_->setFont(f);
         QPalette pal = caption_->palette();
         pal.setColor(QPalette::WindowText, hasText ? core::hintText() : core::textHeaderColor());
         caption_->setPalette(pal);
-        caption_->adjustSize();
         caption_->setVisible(valid_);
         message_->setText(textboxrules::requiredMessage(options_.errorText, options_.label));
         message_->adjustSize();
@@ -461,22 +463,36 @@ void TextBox::placeCaption(bool animate)
     if (!caption_)
         return;
     const bool raised = !text().isEmpty();
-    const int top = raised ? captionRaisedTop() : captionEmptyTop;
-    auto xFor = [this](QWidget *w) {
-        return layoutDirection() == Qt::RightToLeft ? width() - w->width() : 0;
-    };
-    const QPoint target(xFor(caption_), top);
-    message_->move(xFor(message_), captionRaisedTop());
-    if (animate && caption_->pos() != target && isVisible()) {
+    const CaptionPose target{raised ? captionRaisedTop() : captionEmptyTop, raised ? 12.0 : 13.0};
+    message_->move(layoutDirection() == Qt::RightToLeft ? width() - message_->width() : 0, captionRaisedTop());
+    const bool moving = captionMove_->state() == QAbstractAnimation::Running;
+    if (moving && target == captionTo_) {
+        showCaptionAt(captionMove_->currentValue().toReal()); // a new width while it travels
+    } else if (animate && isVisible() && !(target == captionNow_)) {
         captionMove_->stop();
-        captionMove_->setStartValue(caption_->pos());
-        captionMove_->setEndValue(target);
+        captionFrom_ = captionNow_;
+        captionTo_ = target;
         captionMove_->start();
     } else {
-        caption_->move(target);
+        captionMove_->stop();
+        captionFrom_ = captionTo_ = target;
+        showCaptionAt(1.0);
     }
     caption_->raise();
     message_->raise();
+}
+
+void TextBox::showCaptionAt(qreal progress)
+{
+    captionNow_ = {captionFrom_.top + (captionTo_.top - captionFrom_.top) * progress,
+                   captionFrom_.size + (captionTo_.size - captionFrom_.size) * progress};
+    QFont f(QStringLiteral("IRANSans"));
+    // Points carry a fractional size; pixels would jump from 13 to 12 in one step.
+    f.setPointSizeF(captionNow_.size * 72.0 / caption_->logicalDpiY());
+    caption_->setFont(f);
+    caption_->adjustSize();
+    const int x = layoutDirection() == Qt::RightToLeft ? width() - caption_->width() : 0;
+    caption_->move(x, qRound(captionNow_.top));
 }
 
 void TextBox::resizeEvent(QResizeEvent *)

@@ -15,7 +15,7 @@ class QFrame;
 class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
-class QPropertyAnimation;
+class QVariantAnimation;
 
 namespace brelo::widgets {
 
@@ -104,6 +104,7 @@ private:
     void openKeyboardAfterFrame();
     void refresh();
     void placeCaption(bool animate);
+    void showCaptionAt(qreal progress);
     EditValue currentValue() const;
     void applyValue(const EditValue &value);
 
@@ -117,7 +118,14 @@ private:
     QToolButton *trailing_ = nullptr;
     QLabel *caption_ = nullptr;
     QLabel *message_ = nullptr;
-    QPropertyAnimation *captionMove_ = nullptr;
+    // The caption's top and font size (pixels) at rest on an empty or a filled box, and between.
+    struct CaptionPose {
+        qreal top = 0;
+        qreal size = 0;
+        bool operator==(const CaptionPose &) const = default;
+    };
+    QVariantAnimation *captionMove_ = nullptr;
+    CaptionPose captionFrom_, captionTo_, captionNow_;
     EditValue last_;
     bool applying_ = false;
     bool focused_ = false;

@@ -31,6 +31,8 @@ private slots:
     void fixedBoxDoesNotMove();
     void messageDialogContent_data();
     void messageDialogContent();
+    void contentDialogLabelsSitEvenly_data();
+    void contentDialogLabelsSitEvenly();
     void noContextShowsNothing();
     void yesNoCancelResults_data();
     void yesNoCancelResults();
@@ -149,6 +151,47 @@ void TestDialogs::messageDialogContent()
     QPointer<DialogHandle> guard(h);
     button(h, "closeButton")->click();
     QVERIFY(!dialogOpen());
+}
+
+void TestDialogs::contentDialogLabelsSitEvenly_data()
+{
+    QTest::addColumn<bool>("question");
+    QTest::addColumn<bool>("persian");
+    QTest::addColumn<QString>("buttonName");
+    QTest::newRow("message") << false << false << "closeButton";
+    QTest::newRow("message, persian") << false << true << "closeButton";
+    QTest::newRow("yes/no/cancel") << true << false << "yesButton";
+}
+
+// The action buttons are flat, so only their labels show: the box must end as far below the
+// label as it begins above the title, and the label follow the text at the dialog's spacing.
+void TestDialogs::contentDialogLabelsSitEvenly()
+{
+    QFETCH(bool, question);
+    QFETCH(bool, persian);
+    QFETCH(QString, buttonName);
+    core::setCurrentLanguage(persian ? core::Language::Persian : core::Language::English);
+    DialogHandle *h = question ? showYesNoCancelDialog(window_.get(), "Exit", "Do you want to exit?", true)
+                               : showMessageDialog(window_.get(), "Error!", "Could not connect!", false, false);
+    QVERIFY(h);
+    DialogPanel *panel = h->panel();
+    QTRY_VERIFY(panel->measured());
+    auto *title = panel->findChild<QLabel *>(QStringLiteral("title"));
+    auto *text = panel->findChild<QLabel *>(QStringLiteral("text"));
+    QAbstractButton *action = button(h, buttonName.toLatin1().constData());
+    const QRect titleRect(title->mapTo(panel, QPoint()), title->size());
+    const QRect textRect(text->mapTo(panel, QPoint()), text->size());
+    const QRect buttonRect(action->mapTo(panel, QPoint()), action->size());
+    const int labelHeight = action->fontMetrics().height();
+    const int labelTop = buttonRect.top() + (buttonRect.height() - labelHeight) / 2;
+    const int labelBottom = labelTop + labelHeight;
+    QCOMPARE(titleRect.top(), 24);
+    QVERIFY2(std::abs(panel->height() - labelBottom - 24) <= 1,
+             qPrintable(QStringLiteral("space below the label: %1").arg(panel->height() - labelBottom)));
+    QVERIFY2(std::abs(labelTop - textRect.bottom() - 1 - 16) <= 1,
+             qPrintable(QStringLiteral("space above the label: %1").arg(labelTop - textRect.bottom() - 1)));
+    QVERIFY(buttonRect.height() >= 36); // the touch area stays
+    h->close();
 }
 
 void TestDialogs::noContextShowsNothing()

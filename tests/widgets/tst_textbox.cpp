@@ -23,6 +23,10 @@ void typeText(QWidget *widget, const QString &text)
         QApplication::sendEvent(widget, &release);
     }
 }
+qreal fontPixels(const QWidget *w)
+{
+    return w->font().pointSizeF() * w->logicalDpiY() / 72.0;
+}
 } // namespace
 
 class TestTextBox : public QObject {
@@ -39,6 +43,8 @@ private slots:
     void typingRunsTheModeRules();
     void callerFormattersReplaceTheMode();
     void requiredMessage();
+    void captionMovesAndResizesTogether_data();
+    void captionMovesAndResizesTogether();
     void passwordEyeAndClearButton();
     void directionFollowsModeAndLanguage();
     void focusOpensTheKeyboard();
@@ -193,6 +199,59 @@ void TestTextBox::requiredMessage()
     QTest::keyClicks(box->editor(), "1");
     QVERIFY(box->isValid());
     QVERIFY(box->messageLabel()->isHidden());
+}
+
+void TestTextBox::captionMovesAndResizesTogether_data()
+{
+    QTest::addColumn<bool>("persian");
+    QTest::addColumn<QString>("initialText");
+    QTest::addColumn<int>("fromTop");
+    QTest::addColumn<qreal>("fromSize");
+    QTest::addColumn<int>("toTop");
+    QTest::addColumn<qreal>("toSize");
+    QTest::newRow("typing raises it") << false << "" << 19 << 13.0 << -3 << 12.0;
+    QTest::newRow("typing raises it, persian") << true << "" << 19 << 13.0 << -4 << 12.0;
+    QTest::newRow("clearing lowers it") << false << "80" << -3 << 12.0 << 19 << 13.0;
+}
+
+void TestTextBox::captionMovesAndResizesTogether()
+{
+    QFETCH(bool, persian);
+    QFETCH(QString, initialText);
+    QFETCH(int, fromTop);
+    QFETCH(qreal, fromSize);
+    QFETCH(int, toTop);
+    QFETCH(qreal, toSize);
+    core::setCurrentLanguage(persian ? core::Language::Persian : core::Language::English);
+    TextBoxOptions o;
+    o.label = QStringLiteral("Port");
+    o.initialText = initialText;
+    auto *box = new TextBox(o);
+    layout_->addWidget(box);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QLabel *caption = box->caption();
+    QCOMPARE(caption->y(), fromTop);
+    QCOMPARE(fontPixels(caption), fromSize);
+    if (initialText.isEmpty())
+        QTest::keyClicks(box->editor(), "7");
+    else
+        box->clearText();
+    auto *motion = box->findChild<QVariantAnimation *>(QStringLiteral("captionMotion"));
+    QVERIFY(motion);
+    QCOMPARE(motion->state(), QAbstractAnimation::Running);
+    QCOMPARE(motion->duration(), 200);
+    motion->pause();
+    motion->setCurrentTime(100);
+    // Half way in both: neither the size nor the place has jumped to its end.
+    QVERIFY2(caption->y() > std::min(fromTop, toTop) && caption->y() < std::max(fromTop, toTop),
+             qPrintable(QString::number(caption->y())));
+    const qreal midSize = fontPixels(caption);
+    QVERIFY2(midSize > 12.0 && midSize < 13.0, qPrintable(QString::number(midSize)));
+    motion->setCurrentTime(200);
+    QCOMPARE(caption->y(), toTop);
+    QCOMPARE(fontPixels(caption), toSize);
+    QCOMPARE(caption->height(), caption->sizeHint().height()); // the label fits its new size
 }
 
 void TestTextBox::passwordEyeAndClearButton()
