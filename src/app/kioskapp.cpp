@@ -13,7 +13,6 @@
 #include "core/theme.h"
 #include "net/apitokenstore.h"
 #include "net/servereventhandler.h"
-#include "net/sharedcalls.h"
 #include "net/updater.h"
 #include "net/ui/localconnectionsettings.h"
 #include "net/ui/signinapi.h"
@@ -106,9 +105,7 @@ void startKioskApp(const KioskAppOptions &options)
         update.exitProcess = exitProcess;
         update.progress = &s.updateProgress;
         s.updater = std::make_unique<net::KioskUpdater>(update);
-        net::ServerEventReactions reactions;
-        reactions.refreshSalesroomInfo = [] { return net::fetchSalesroomInfo(); };
-        reactions.refreshGlobalSettings = [] { return net::fetchGlobalSettings(); };
+        net::ServerEventReactions reactions = net::sharedHolderReactions();
         reactions.dropDispatcherSettings = [] { payment::paymentDispatcher()->dropCachedSettings(); };
         payment::setPaymentPresenter(&s.dialogs);
         reactions.presenter = &s.dialogs;

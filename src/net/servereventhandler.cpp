@@ -2,8 +2,18 @@
 
 #include "core/language.h"
 #include "net/serverpushlistener.h"
+#include "net/sharedcalls.h"
 
 namespace brelo::net {
+
+ServerEventReactions sharedHolderReactions()
+{
+    ServerEventReactions reactions;
+    reactions.refreshSalesroomInfo = [] { return fetchSalesroomInfo(); };
+    reactions.refreshGlobalSettings = [] { return fetchGlobalSettings(); };
+    reactions.refreshBanks = [] { return reloadBankList(); };
+    return reactions;
+}
 
 QCoro::Task<> ServerEventHandler::handle(ServerEventKind kind)
 {

@@ -31,6 +31,10 @@ struct ServerEventReactions {
     AdminExitGate *exitGate = nullptr;
 };
 
+// The reactions that refresh the shared holders from the server: the store information, the global
+// settings and the bank list. The caller adds the payment dispatcher's drop, the exit and its gate.
+ServerEventReactions sharedHolderReactions();
+
 class ServerEventHandler {
 public:
     explicit ServerEventHandler(ServerEventReactions reactions) : r_(std::move(reactions)) {}

@@ -150,6 +150,12 @@ QCoro::Task<std::vector<core::BankAccount>> bankListForSearch(BankFilter filter)
     co_return std::vector<core::BankAccount>{};
 }
 
+QCoro::Task<> reloadBankList()
+{
+    clearBankListCache();
+    co_await bankListForSearch(BankFilter{});
+}
+
 QCoro::Task<std::optional<std::vector<core::KioskGood>>> fetchGoodsByIds(QList<core::ObjectId> ids)
 {
     try {

@@ -153,8 +153,7 @@ private slots:
         QCOMPARE(runTask(sendAmountToTerminal(nullptr, t, 1000)), std::optional<bool>(true));
         QCOMPARE(shop.sim.requestsTo(QStringLiteral("GlobalSettings/getSettings")).size(), 1);
 
-        net::ServerEventReactions reactions;
-        reactions.refreshGlobalSettings = [] { return net::fetchGlobalSettings(); };
+        net::ServerEventReactions reactions = net::sharedHolderReactions(); // as the kiosk frame has them
         reactions.dropDispatcherSettings = [] { paymentDispatcher()->dropCachedSettings(); };
         net::ServerEventHandler events(reactions);
         QVERIFY(runTask([&]() -> QCoro::Task<bool> {
