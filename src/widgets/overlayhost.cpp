@@ -45,11 +45,13 @@ void OverlayHost::pushDialog(DialogHandle *dialog, QWidget *layer)
     layer->setGeometry(window_->rect());
     layer->show();
     restack();
+    emit layersChanged();
 }
 
 void OverlayHost::removeDialog(DialogHandle *dialog)
 {
     std::erase_if(dialogs_, [dialog](const Entry &e) { return e.dialog == dialog || !e.dialog; });
+    emit layersChanged();
 }
 
 DialogHandle *OverlayHost::topDialog() const

@@ -35,6 +35,8 @@ public:
 
 signals:
     void availableSizeChanged(QSize size);
+    // A dialog came or went under the floating widgets.
+    void layersChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

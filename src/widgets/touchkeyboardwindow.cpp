@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace brelo::widgets {
@@ -25,6 +27,43 @@ QColor pressedKeyColour()
     QColor c = core::activeColor();
     c.setAlphaF(darkTheme() ? 0.45 : 0.18);
     return c;
+}
+
+// The backdrop is taken at a quarter of the size: four times less to draw and to blur, and the
+// scaling up softens it further.
+constexpr qreal backdropScale = 0.25;
+constexpr int backdropBlurRadius = 3;
+
+// Three passes of a box blur (close to a Gaussian), rows then columns, on premultiplied pixels.
+QImage boxBlurred(QImage image, int radius)
+{
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = image.width(), h = image.height();
+    std::vector<QRgb> line(size_t(std::max(w, h)));
+    auto blurLine = [&](auto pixelAt, int length) {
+        for (int i = 0; i < length; ++i)
+            line[size_t(i)] = *pixelAt(i);
+        for (int i = 0; i < length; ++i) {
+            int a = 0, r = 0, g = 0, b = 0, n = 0;
+            for (int k = std::max(0, i - radius); k <= std::min(length - 1, i + radius); ++k, ++n) {
+                const QRgb c = line[size_t(k)];
+                a += qAlpha(c);
+                r += qRed(c);
+                g += qGreen(c);
+                b += qBlue(c);
+            }
+            *pixelAt(i) = qRgba(r / n, g / n, b / n, a / n);
+        }
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y) {
+            auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+            blurLine([row](int x) { return row + x; }, w);
+        }
+        for (int x = 0; x < w; ++x)
+            blurLine([&image, x](int y) { return reinterpret_cast<QRgb *>(image.scanLine(y)) + x; }, h);
+    }
+    return image;
 }
 
 core::AppFolder stateFolder()
@@ -192,6 +231,7 @@ TouchKeyboardWindow::TouchKeyboardWindow(OverlayHost *host, QWidget *parent) : Q
     resizeHandle_->setFixedSize(42, 42);
     resizeHandle_->setCursor(Qt::SizeFDiagCursor);
     connect(host_, &OverlayHost::availableSizeChanged, this, [this](QSize s) { layoutInArea(QSizeF(s)); });
+    connect(host_, &OverlayHost::layersChanged, this, [this] { scheduleBackdrop(); });
 }
 
 void TouchKeyboardWindow::start()
@@ -438,11 +478,79 @@ void TouchKeyboardWindow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const QRectF panelRect = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (!backdrop_.isNull()) {
+        QPainterPath clip;
+        clip.addRoundedRect(panelRect, 16, 16);
+        p.save();
+        p.setClipPath(clip);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(rect()), backdrop_);
+        p.restore();
+    }
     QColor panel = core::cardBackgroundColor();
-    panel.setAlphaF(0.94);
+    panel.setAlphaF(0.72);
     p.setPen(QPen(core::inputBorder(), 1));
     p.setBrush(panel);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    p.drawRoundedRect(panelRect, 16, 16);
+}
+
+void TouchKeyboardWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    scheduleBackdrop();
+}
+
+void TouchKeyboardWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    scheduleBackdrop();
+}
+
+void TouchKeyboardWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    scheduleBackdrop();
+}
+
+void TouchKeyboardWindow::scheduleBackdrop()
+{
+    if (backdropPending_)
+        return;
+    backdropPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        backdropPending_ = false;
+        takeBackdrop();
+    });
+}
+
+void TouchKeyboardWindow::takeBackdrop()
+{
+    QWidget *below = parentWidget();
+    if (!below || !isVisible() || width() <= 0 || height() <= 0)
+        return;
+    const QRect area = geometry();
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(below->palette().window().color());
+    {
+        QPainter p(&image);
+        // The window itself, then every layer under the keyboard from the bottom up.
+        below->render(&p, QPoint(), QRegion(area), QWidget::DrawWindowBackground);
+        for (QObject *child : below->children()) {
+            auto *layer = qobject_cast<QWidget *>(child);
+            if (!layer || layer == this || layer->isWindow() || !layer->isVisible())
+                continue;
+            const QRect overlap = layer->geometry() & area;
+            if (overlap.isEmpty())
+                continue;
+            layer->render(&p, overlap.topLeft() - area.topLeft(), QRegion(overlap.translated(-layer->pos())),
+                          QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        }
+    }
+    const QSize small = (QSizeF(area.size()) * backdropScale).toSize().expandedTo(QSize(1, 1));
+    image = image.scaled(small, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    backdrop_ = boxBlurred(std::move(image), backdropBlurRadius);
+    update();
 }
 
 TouchKeyboardRestoreButton::TouchKeyboardRestoreButton(QWidget *parent) : QAbstractButton(parent)

@@ -3,6 +3,7 @@
 // letter block and numeric pad, resize corner; and the restore button shown while minimized.
 #include "widgets/touchkeyboardstate.h"
 #include <QAbstractButton>
+#include <QImage>
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -54,8 +55,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // The blurred picture of what lies under the window, taken again after it moved or the
+    // layers beneath changed (at most once per pass of the event loop).
+    void scheduleBackdrop();
+    void takeBackdrop();
     void rebuild();
     void applyGeometry();
     QWidget *buildHeader();
@@ -68,6 +76,8 @@ private:
     bool shift_ = false;
     QWidget *content_ = nullptr;
     QWidget *resizeHandle_ = nullptr;
+    QImage backdrop_;
+    bool backdropPending_ = false;
 };
 
 class TouchKeyboardRestoreButton : public QAbstractButton {

@@ -32,6 +32,7 @@ private slots:
     void keysTypeWithoutTakingFocus();
     void staysAboveDialogs();
     void headerDragAndResize();
+    void backdropShowsWhatLiesBeneath();
 };
 
 void TestTouchKeyboard::editing_data()
@@ -308,6 +309,50 @@ void TestTouchKeyboard::headerDragAndResize()
     window.resize(900, 600); // a smaller window clamps it again
     QTRY_VERIFY(kb->geometry().right() < 900);
     kb->cycleMode();
+    hideTouchKeyboard();
+}
+
+namespace {
+QWidget *solidArea(QWidget *window, const QRect &geometry, const QColor &colour)
+{
+    auto *area = new QWidget(window);
+    area->setGeometry(geometry);
+    QPalette pal = area->palette();
+    pal.setColor(QPalette::Window, colour);
+    area->setPalette(pal);
+    area->setAutoFillBackground(true);
+    return area;
+}
+} // namespace
+
+// The panel is translucent over a blurred picture of what lies under it: red and blue halves
+// show through its header, mixed where they meet, and follow the window when it is dragged.
+void TestTouchKeyboard::backdropShowsWhatLiesBeneath()
+{
+    QWidget window;
+    window.resize(1280, 800);
+    solidArea(&window, QRect(0, 0, 640, 800), Qt::red);
+    solidArea(&window, QRect(640, 0, 640, 800), Qt::blue);
+    auto *field = new QLineEdit(&window);
+    OverlayHost::ensure(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showTouchKeyboard(field, {}, {}, {});
+    TouchKeyboardWindow *kb = TouchKeyboardOverlay::instance().window();
+    kb->moveBy(QPointF(80, 420) - QPointF(kb->pos())); // 80..1060: the halves meet at 560 inside it
+    QCOMPARE(kb->pos(), QPoint(80, 420));
+    auto colourAt = [kb](int x) { return kb->grab().toImage().pixelColor(x, 22); }; // the header's free space
+    auto reddish = [](QColor c) { return c.red() > c.blue() + 20; };
+    auto bluish = [](QColor c) { return c.blue() > c.red() + 20; };
+    QTRY_VERIFY(reddish(colourAt(200)));
+    const QColor left = colourAt(200), right = colourAt(800), seam = colourAt(560);
+    QVERIFY(bluish(right));
+    // Blurred, not cut: where the halves meet both colours mix.
+    QVERIFY2(seam.red() < left.red() && seam.red() > right.red(), qPrintable(seam.name()));
+    QVERIFY2(seam.blue() > left.blue() && seam.blue() < right.blue(), qPrintable(seam.name()));
+    kb->moveBy(QPointF(200, 0)); // the halves now meet at 360
+    QTRY_VERIFY(bluish(colourAt(460)));
+    QVERIFY(reddish(colourAt(200)));
     hideTouchKeyboard();
 }
 

@@ -199,6 +199,10 @@ int main(int argc, char **argv)
         auto &kb = showTouchKeyboard(box, {}, {}, {});
         kb.window()->layoutInArea(QSizeF(window.size()));
         shots.save(&window, "keyboard-english");
+        // Dragged up over the form: the blurred form shows through the panel.
+        kb.window()->moveBy(QPointF(0, -250));
+        shots.save(&window, "keyboard-over-form");
+        kb.window()->moveBy(QPointF(0, 250));
         kb.window()->toggleLanguage();
         shots.save(&window, "keyboard-persian");
         kb.window()->toggleShift();
