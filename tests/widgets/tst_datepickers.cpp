@@ -76,6 +76,9 @@ private slots:
     void todayAndRange();
     void monthNamesAndErrors();
     void wheelsStayLeftToRight();
+    void wheelMotion_data();
+    void wheelMotion();
+    void flungWheelReportsOnceAtRest();
     void dialogKeepsTheTimeOfDay();
     void dateFieldTextAndPick();
 };
@@ -224,6 +227,112 @@ void TestDatePickers::wheelsStayLeftToRight()
     picker->yearWheel()->turnTo(picker->yearWheel()->currentIndex() + 1);
     QCOMPARE(picker->dayWheel()->items().size(), 29);
     QCOMPARE(reports.last(), (PickedDate{1404, 12, 1}));
+}
+
+using FingerTrack = QList<QPointF>; // (ms, y): the press, the drag steps; the release at the last time
+
+void TestDatePickers::wheelMotion_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<FingerTrack>("track");
+    QTest::addColumn<int>("releaseMs");
+    QTest::addColumn<int>("expected");
+    // 40 px up, then the finger rests: no fling, the nearest item (40 / 33 ≈ 1.2).
+    QTest::newRow("slow drag settles on the nearest item")
+        << 199 << 10 << FingerTrack{{0, 150}, {60, 110}, {400, 110}} << 400 << 11;
+    QTest::newRow("slow drag down") << 199 << 10 << FingerTrack{{0, 100}, {80, 160}, {500, 160}} << 500 << 8;
+    // 90 px in 30 ms (3 px/ms): it carries on 3 × 325 px beyond the finger: (90 + 975) / 33 ≈ 32.3.
+    QTest::newRow("fling up carries on")
+        << 199 << 0 << FingerTrack{{0, 150}, {10, 120}, {20, 90}, {30, 60}} << 30 << 32;
+    QTest::newRow("fling down carries on")
+        << 199 << 100 << FingerTrack{{0, 60}, {10, 90}, {20, 120}, {30, 150}} << 30 << 68;
+    QTest::newRow("fling stops at the last item")
+        << 12 << 0 << FingerTrack{{0, 150}, {10, 120}, {20, 90}, {30, 60}} << 30 << 11;
+    QTest::newRow("fling stops at the first item")
+        << 199 << 3 << FingerTrack{{0, 60}, {10, 90}, {20, 120}, {30, 150}} << 30 << 0;
+    // A quick move long before the release does not count: the finger stood still since.
+    QTest::newRow("old speed forgotten")
+        << 199 << 0 << FingerTrack{{0, 150}, {10, 120}, {20, 90}, {30, 84}, {300, 84}} << 300 << 2;
+}
+
+void TestDatePickers::wheelMotion()
+{
+    QFETCH(int, count);
+    QFETCH(int, start);
+    QFETCH(FingerTrack, track);
+    QFETCH(int, releaseMs);
+    QFETCH(int, expected);
+    const qreal extent = WheelPicker::itemHeight;
+    WheelMotion m(extent);
+    m.setCount(count);
+    m.jumpTo(start);
+    m.press(track.first().y(), qint64(track.first().x()));
+    for (qsizetype i = 1; i < track.size(); ++i)
+        m.drag(track.at(i).y(), qint64(track.at(i).x()));
+    const qreal atRelease = m.position();
+    m.release(releaseMs);
+    QCOMPARE(m.targetIndex(), expected);
+    // It glides there without turning back or overshooting, and rests exactly on the item.
+    qreal last = atRelease;
+    const qreal direction = expected * extent >= atRelease ? 1 : -1;
+    qint64 t = releaseMs;
+    while (m.advance(t += 16)) {
+        QVERIFY((m.position() - last) * direction >= 0);
+        QVERIFY((expected * extent - m.position()) * direction >= 0);
+        last = m.position();
+        QVERIFY(t < releaseMs + 10000);
+    }
+    QCOMPARE(m.position(), expected * extent);
+    QVERIFY(!m.isGliding());
+    // A finger on a gliding wheel holds it where it is.
+    m.jumpTo(0);
+    m.press(150, 0);
+    m.drag(60, 30);
+    m.release(30);
+    QVERIFY(m.isGliding() || count == 1);
+    m.advance(100);
+    const qreal caught = m.position();
+    m.press(100, 100);
+    QVERIFY(!m.isGliding());
+    QVERIFY(!m.advance(2000) || m.isDragging());
+    QCOMPARE(m.position(), caught);
+}
+
+// On the widget: a fling under the finger glides on and reports the item it comes to rest on
+// once, not every item it passes.
+void TestDatePickers::flungWheelReportsOnceAtRest()
+{
+    WheelPicker wheel;
+    QStringList items;
+    for (int i = 0; i < 199; ++i)
+        items << QString::number(1900 + i);
+    wheel.setItems(items, 99);
+    qint64 now = 0;
+    wheel.setClock([&now] { return now; });
+    wheel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wheel));
+    QSignalSpy turned(&wheel, &WheelPicker::currentIndexChanged);
+    QTest::mousePress(&wheel, Qt::LeftButton, {}, QPoint(50, 150));
+    for (int y : {120, 90, 60}) {
+        now += 10;
+        QTest::mouseMove(&wheel, QPoint(50, y));
+    }
+    QTest::mouseRelease(&wheel, Qt::LeftButton, {}, QPoint(50, 60));
+    QVERIFY(wheel.motion().isGliding());
+    QCOMPARE(wheel.currentIndex(), 99); // still on its way
+    now += 150;
+    QTest::qWait(40);
+    QVERIFY(wheel.motion().position() > 99 * WheelPicker::itemHeight + 90); // beyond the finger
+    QVERIFY(turned.isEmpty());
+    now += 10000;
+    QTRY_COMPARE(turned.size(), 1);
+    QCOMPARE(turned.first().first().toInt(), 131); // (99 × 33 + 90 + 975) / 33 ≈ 131.3
+    QCOMPARE(wheel.currentIndex(), 131);
+    // A tap below the band glides one item on.
+    QTest::mouseClick(&wheel, Qt::LeftButton, {}, QPoint(50, 199 / 2 + WheelPicker::itemHeight));
+    now += 10000;
+    QTRY_COMPARE(wheel.currentIndex(), 132);
 }
 
 void TestDatePickers::dialogKeepsTheTimeOfDay()
