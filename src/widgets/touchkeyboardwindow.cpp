@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -474,25 +473,22 @@ KeyboardKey *TouchKeyboardWindow::findKey(const QString &label) const
     return nullptr;
 }
 
+QRectF TouchKeyboardWindow::panelRect() const
+{
+    return QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+}
+
 void TouchKeyboardWindow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF panelRect = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (!backdrop_.isNull()) {
-        QPainterPath clip;
-        clip.addRoundedRect(panelRect, 16, 16);
-        p.save();
-        p.setClipPath(clip);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!backdrop_.isNull())
         p.drawImage(QRectF(rect()), backdrop_);
-        p.restore();
-    }
     QColor panel = core::cardBackgroundColor();
     panel.setAlphaF(0.72);
     p.setPen(QPen(core::inputBorder(), 1));
     p.setBrush(panel);
-    p.drawRoundedRect(panelRect, 16, 16);
+    p.drawRoundedRect(panelRect(), 16, 16);
 }
 
 void TouchKeyboardWindow::moveEvent(QMoveEvent *event)
@@ -549,7 +545,19 @@ void TouchKeyboardWindow::takeBackdrop()
     }
     const QSize small = (QSizeF(area.size()) * backdropScale).toSize().expandedTo(QSize(1, 1));
     image = image.scaled(small, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    backdrop_ = boxBlurred(std::move(image), backdropBlurRadius);
+    // Cut to the panel's shape at full size once, so painting is a plain copy.
+    const QImage blurred = boxBlurred(std::move(image), backdropBlurRadius)
+                               .scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage shaped(area.size(), QImage::Format_ARGB32_Premultiplied);
+    shaped.fill(Qt::transparent);
+    {
+        QPainter p(&shaped);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QBrush(blurred));
+        p.drawRoundedRect(panelRect(), 16, 16);
+    }
+    backdrop_ = std::move(shaped);
     update();
 }
 

@@ -64,6 +64,7 @@ private:
     // layers beneath changed (at most once per pass of the event loop).
     void scheduleBackdrop();
     void takeBackdrop();
+    QRectF panelRect() const;
     void rebuild();
     void applyGeometry();
     QWidget *buildHeader();
