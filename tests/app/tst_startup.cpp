@@ -6,6 +6,7 @@
 #include "support/testenv.h"
 
 #include <QCloseEvent>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <stdexcept>
 
@@ -204,6 +205,67 @@ private slots:
         QVERIFY(id != machineIdentifierFrom("fedcba9876543210fedcba9876543210"));
         QCOMPARE(machineIdentifierFrom(""), QString());
         QCOMPARE(machineIdentifierFrom("  \n"), QString());
+    }
+
+    // Without a system id every such machine would be the same "" machine to the server, and two
+    // of them could bind one cash desk: each keeps a random id of its own instead.
+    void machineIdentifierWithoutSystemId_data()
+    {
+        QTest::addColumn<QByteArray>("systemId");
+        QTest::addColumn<QByteArray>("keptBefore"); // the file's text; null: no file
+        QTest::addColumn<bool>("folderWritable");
+        QTest::addColumn<QString>("expected"); // empty: a fresh random identifier
+        const QByteArray kept = "00112233445566778899aabbccddeeff";
+        QTest::newRow("system id, nothing kept") << QByteArray("0123456789abcdef") << QByteArray() << true
+                                                 << machineIdentifierFrom("0123456789abcdef");
+        QTest::newRow("no system id, first start") << QByteArray() << QByteArray() << true << QString();
+        QTest::newRow("no system id, kept before") << QByteArray("\n") << QByteArray(kept + "\n") << true
+                                                   << machineIdentifierFrom(kept);
+        QTest::newRow("no system id, bad file") << QByteArray() << QByteArray("not an id") << true << QString();
+        QTest::newRow("no system id, empty file") << QByteArray() << QByteArray("") << true << QString();
+        QTest::newRow("no system id, cannot keep") << QByteArray() << QByteArray() << false << QString();
+    }
+
+    void machineIdentifierWithoutSystemId()
+    {
+        QFETCH(QByteArray, systemId);
+        QFETCH(QByteArray, keptBefore);
+        QFETCH(bool, folderWritable);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const core::AppFolder folder(folderWritable ? dir.path() : dir.filePath("missing/folder"));
+        const QString path = folder.filePath(machineIdentifierFileName);
+        const bool hadFile = !keptBefore.isNull();
+        if (hadFile) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(keptBefore);
+        }
+        const QString id = machineIdentifierFor(systemId, folder);
+        QCOMPARE(id.size(), 64);
+        if (!expected.isEmpty())
+            QCOMPARE(id, expected);
+        const bool madeOwn = expected.isEmpty();
+        if (madeOwn && folderWritable) {
+            QCOMPARE(machineIdentifierFor(systemId, folder), id); // the same on the next start
+            const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+            QVERIFY(QFile::permissions(path) & QFileDevice::ReadOwner);
+            QVERIFY(!(QFile::permissions(path) & others));
+        }
+        if (!madeOwn && !hadFile)
+            QVERIFY(!QFile::exists(path)); // a system id needs no file
+        if (hadFile && madeOwn) {
+            QFile bad(path + ".bad");
+            QVERIFY(bad.open(QIODevice::ReadOnly));
+            QCOMPARE(bad.readAll(), keptBefore);
+        }
+        if (!folderWritable) {
+            QVERIFY(machineIdentifierFor(systemId, folder) != id); // this run's own, not a shared one
+            QVERIFY(test::readAppLog().contains("Machine Identifier Exception: "));
+        } else {
+            QVERIFY(!test::readAppLog().contains("Machine Identifier Exception"));
+        }
     }
 
     void qtWindowEndsFullScreenAndKeepsClosePrevented()
