@@ -141,6 +141,13 @@ int fixedSize(int field)
     }
 }
 
+// The three BCD length digits of an LLLVAR field at `at` (the first byte's high nibble unused).
+int lllCount(const QByteArray &bytes, qsizetype at)
+{
+    const quint8 b1 = quint8(bytes.at(at + 1));
+    return (quint8(bytes.at(at)) & 0x0F) * 100 + (b1 >> 4) * 10 + (b1 & 0x0F);
+}
+
 bool hasBit(const QByteArray &bitmap, int field)
 {
     return quint8(bitmap.at((field - 1) / 8)) & (0x80 >> ((field - 1) % 8));
@@ -161,8 +168,7 @@ std::optional<qsizetype> SamanKishSimulator::messageLength(const QByteArray &buf
         if (size == 0) {
             if (buffer.size() < at + 2)
                 return std::nullopt;
-            const quint8 b1 = quint8(buffer.at(at + 1));
-            size = 2 + (quint8(buffer.at(at)) & 0x0F) * 100 + (b1 >> 4) * 10 + (b1 & 0x0F);
+            size = 2 + lllCount(buffer, at);
         }
         at += size;
     }
@@ -181,8 +187,7 @@ std::map<int, QString> SamanKishSimulator::decode(const QByteArray &message)
             continue;
         const int size = fixedSize(field);
         if (size == 0) {
-            const quint8 b1 = quint8(message.at(at + 1));
-            const int n = (quint8(message.at(at)) & 0x0F) * 100 + (b1 >> 4) * 10 + (b1 & 0x0F);
+            const int n = lllCount(message, at);
             out[field] = QString::fromLatin1(message.mid(at + 2, n));
             at += 2 + n;
             continue;
