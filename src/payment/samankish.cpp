@@ -140,24 +140,19 @@ public:
         }
         return ReadStep::wait();
     }
-    ReadStep peerClosed() override
-    {
-        if (finalResponse) {
-            result = *finalResponse;
-            return ReadStep::done();
-        }
-        return ReadStep::fail(QStringLiteral("POS socket closed before final response"));
-    }
-    ReadStep timedOut() override
-    {
-        if (finalResponse) {
-            result = *finalResponse;
-            return ReadStep::done();
-        }
-        return ReadStep::fail(QStringLiteral("POS timeout waiting for final response"));
-    }
+    ReadStep peerClosed() override { return finalOr(QStringLiteral("POS socket closed before final response")); }
+    ReadStep timedOut() override { return finalOr(QStringLiteral("POS timeout waiting for final response")); }
 
 private:
+    // Once a final response has come, the exchange ends with it however the wait for a "17" ends.
+    ReadStep finalOr(QString error)
+    {
+        if (!finalResponse)
+            return ReadStep::fail(std::move(error));
+        result = *finalResponse;
+        return ReadStep::done();
+    }
+
     QByteArray keyHalf_;
     const core::Clock &clock_;
 };
