@@ -101,7 +101,7 @@ PaymentTerminalSettings paymentTerminalFromJson(const core::Json &map)
     PaymentTerminalSettings t;
     t.id = textOrEmpty(map, "id");
     t.terminalId = kindFromJson(map);
-    if (const core::Json *bank = map.contains("bankId") ? &map.at("bankId") : nullptr) {
+    if (const core::Json *bank = core::member(map, "bankId")) {
         // Anything unreadable as an id is no bank rather than a failed load.
         try {
             t.bankId = core::objectIdFromJson(*bank);
