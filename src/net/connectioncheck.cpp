@@ -114,7 +114,7 @@ QCoro::Task<ServiceProbeOutcome> probeServiceEndpoint(QString host, int port, QS
 {
     ServiceProbeOutcome outcome;
     const QByteArray dbNameBytes = dbName.toUtf8();
-    if (host.isEmpty() || port < 1 || port > 65535 || holdsLineBreakOrNul(dbNameBytes))
+    if (host.isEmpty() || !isPortNumber(port) || holdsLineBreakOrNul(dbNameBytes))
         co_return outcome;
     QUrl url;
     url.setScheme(QStringLiteral("http"));
