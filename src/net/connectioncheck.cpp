@@ -7,6 +7,7 @@
 #include "net/beacon.h"
 #include "net/firstresult.h"
 #include "net/ipv4.h"
+#include "net/wirerules.h"
 
 #include <QElapsedTimer>
 #include <QNetworkProxy>
@@ -112,8 +113,8 @@ QCoro::Task<ServiceProbeOutcome> probeServiceEndpoint(QString host, int port, QS
                                                       std::chrono::milliseconds timeout)
 {
     ServiceProbeOutcome outcome;
-    if (host.isEmpty() || port < 1 || port > 65535 || dbName.contains(QLatin1Char('\r'))
-        || dbName.contains(QLatin1Char('\n')) || dbName.contains(QChar(0)))
+    const QByteArray dbNameBytes = dbName.toUtf8();
+    if (host.isEmpty() || !isPortNumber(port) || holdsLineBreakOrNul(dbNameBytes))
         co_return outcome;
     QUrl url;
     url.setScheme(QStringLiteral("http"));
@@ -155,7 +156,7 @@ QCoro::Task<ServiceProbeOutcome> probeServiceEndpoint(QString host, int port, QS
 
     const QByteArray authority = url.authority(QUrl::FullyEncoded).toLatin1();
     QByteArray request = "GET /Support/checkClientConnection HTTP/1.1\r\nHost: " + authority
-        + "\r\ndbName: " + dbName.toUtf8() + "\r\nConnection: close\r\n\r\n";
+        + "\r\ndbName: " + dbNameBytes + "\r\nConnection: close\r\n\r\n";
     socket.write(request);
 
     // Reads until `done` holds, the peer closes, or the phase's time runs out.

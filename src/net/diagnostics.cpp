@@ -4,6 +4,7 @@
 #include "net/beacon.h"
 #include "net/discovery.h"
 #include "net/ipv4.h"
+#include "net/wirerules.h"
 
 #include <QElapsedTimer>
 #include <QHostInfo>
@@ -80,7 +81,7 @@ QCoro::Task<TcpConnectResult> connectWithOsError(QString host, int port, std::ch
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(quint16(port));
-    if (port < 1 || port > 65535 || ::inet_pton(AF_INET, host.toLatin1().constData(), &addr.sin_addr) != 1)
+    if (!isPortNumber(port) || ::inet_pton(AF_INET, host.toLatin1().constData(), &addr.sin_addr) != 1)
         co_return result;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
@@ -296,7 +297,7 @@ QCoro::Task<> ConnectionDiagnostics::runConnectionDiagnostics()
     bool portIsNumber = false;
     const int port = portText.trimmed().toInt(&portIsNumber);
     const bool hostOk = isValidIPv4(host);
-    const bool portOk = portIsNumber && port >= 1 && port <= 65535;
+    const bool portOk = portIsNumber && isPortNumber(port);
 
     running_ = true;
     succeeded_ = false;

@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "net/ipv4.h"
 #include "net/strictutf8.h"
+#include "net/wirerules.h"
 
 #include <QRandomGenerator>
 
@@ -71,7 +72,7 @@ std::optional<DiscoveryOffer> parseDiscoveryOffer(const QByteArray &datagram, co
     if (port == offer.end())
         return std::nullopt;
     const auto portNumber = integerText(*port);
-    if (!portNumber || *portNumber < 1 || *portNumber > 65535)
+    if (!portNumber || !isPortNumber(*portNumber))
         return std::nullopt;
     DiscoveryOffer result;
     result.host = QHostAddress(v4).toString();
@@ -87,7 +88,7 @@ QList<int> candidateApiPorts(const QString &portText)
     QList<int> ports;
     bool ok = false;
     const int saved = portText.toInt(&ok);
-    if (ok && saved >= 1 && saved <= 65535)
+    if (ok && isPortNumber(saved))
         ports << saved;
     for (int p : fixedApiPorts)
         if (!ports.contains(p))

@@ -2,6 +2,7 @@
 
 #include "core/applog.h"
 #include "core/connectionglobals.h"
+#include "net/wirerules.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -177,11 +178,6 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
     const auto defaultPort = [](const QUrl &u) { return u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80; };
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
         && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort(a)) == b.port(defaultPort(b));
-}
-
-bool holdsLineBreakOrNul(const QByteArray &value)
-{
-    return value.contains('\r') || value.contains('\n') || value.contains('\0');
 }
 
 QByteArray encodeBody(const std::optional<Json> &body)

@@ -3,6 +3,7 @@
 #include "core/applog.h"
 #include "core/language.h"
 #include "net/beacon.h"
+#include "net/wirerules.h"
 
 #include <QNetworkProxy>
 
@@ -40,10 +41,17 @@ ServerPushListener::~ServerPushListener()
         socket_->abort();
 }
 
-void ServerPushListener::start()
+std::optional<quint16> ServerPushListener::eventPort() const
 {
     const std::optional<int> port = options_.port ? options_.port() : std::nullopt;
-    if (!port || *port <= 0 || *port > 65535 || connecting_ || closed_)
+    if (!port || !isPortNumber(*port))
+        return std::nullopt;
+    return quint16(*port);
+}
+
+void ServerPushListener::start()
+{
+    if (!eventPort() || connecting_ || closed_)
         return;
     connecting_ = true;
     runLoop();
@@ -99,8 +107,8 @@ QCoro::Task<> ServerPushListener::runLoop()
     // The coroutine may outlive the listener only while suspended; `alive` tells it to stop.
     const std::shared_ptr<bool> alive = alive_;
     while (*alive && !closed_) {
-        const std::optional<int> port = options_.port ? options_.port() : std::nullopt;
-        if (!port || *port <= 0 || *port > 65535)
+        const std::optional<quint16> port = eventPort();
+        if (!port)
             break;
         auto *socket = new QTcpSocket(this);
         socket->setProxy(QNetworkProxy::NoProxy);
@@ -109,7 +117,7 @@ QCoro::Task<> ServerPushListener::runLoop()
         connect(socket, &QTcpSocket::disconnected, &beacon, &Beacon::fire);
         connect(socket, &QTcpSocket::errorOccurred, &beacon, &Beacon::fire);
         socket_ = socket;
-        socket->connectToHost(options_.host ? options_.host() : QString(), quint16(*port));
+        socket->connectToHost(options_.host ? options_.host() : QString(), *port);
         co_await beacon.wait(options_.connectTimeout);
         if (!*alive)
             co_return;

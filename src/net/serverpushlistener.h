@@ -77,6 +77,8 @@ signals:
 
 private:
     QCoro::Task<> runLoop();
+    // The port from the options when it is one a connection can go to.
+    std::optional<quint16> eventPort() const;
     void onBytes();
 
     PushListenerOptions options_;

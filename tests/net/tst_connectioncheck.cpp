@@ -19,13 +19,14 @@ using ScriptedPeer = brelo::test::ScriptedHttpPeer;
 
 QByteArray okHead(const QByteArray &body, int status = 200) { return ScriptedPeer::headFor(body, status); }
 
-ServiceProbeOutcome probe(QString host, int port, std::chrono::milliseconds timeout, qint64 *elapsed = nullptr)
+ServiceProbeOutcome probe(QString host, int port, std::chrono::milliseconds timeout, qint64 *elapsed = nullptr,
+                          QString dbName = QStringLiteral("db \u0645"))
 {
     ServiceProbeOutcome out;
     bool done = false;
     QElapsedTimer t;
     t.start();
-    QCoro::connect(probeServiceEndpoint(host, port, "db \u0645", timeout), QCoreApplication::instance(),
+    QCoro::connect(probeServiceEndpoint(host, port, dbName, timeout), QCoreApplication::instance(),
                    [&](ServiceProbeOutcome o) {
                        out = o;
                        done = true;
@@ -144,6 +145,25 @@ private slots:
         const auto outcome = probe(host, port, 1500ms, &elapsed);
         QCOMPARE(outcome.kind, ServiceProbeOutcome::Kind::failed);
         QVERIFY(elapsed < 1000);
+    }
+
+    // A database name that would break the request head is refused before any connection.
+    void headerBreakingDbNameRefused_data()
+    {
+        QTest::addColumn<QString>("dbName");
+        QTest::newRow("CR") << QStringLiteral("db\rX-Injected: 1");
+        QTest::newRow("LF") << QStringLiteral("db\nX-Injected: 1");
+        QTest::newRow("NUL") << QStringLiteral("db") + QChar(0);
+    }
+    void headerBreakingDbNameRefused()
+    {
+        QFETCH(QString, dbName);
+        ScriptedPeer peer;
+        peer.body = "OK";
+        peer.head = okHead(peer.body);
+        QCOMPARE(probe("127.0.0.1", peer.port(), 1000ms, nullptr, dbName).kind, ServiceProbeOutcome::Kind::failed);
+        QTest::qWait(50);
+        QCOMPARE(peer.connections, 0);
     }
 
     // The kiosk page's check reads the connection globals and cuts the whole call at 3 s, even

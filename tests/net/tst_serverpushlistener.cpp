@@ -102,6 +102,7 @@ private slots:
         QTest::addColumn<int>("port");
         QTest::newRow("none") << -1;
         QTest::newRow("zero") << 0;
+        QTest::newRow("above 65535") << 70000;
     }
     void noPortNoConnection()
     {
