@@ -170,20 +170,6 @@ void DataGrid::openEditors()
     }
 }
 
-int DataGrid::headerNaturalWidth(int column) const
-{
-    const auto &cols = engine_->effectiveColumns();
-    const GridColumn &c = cols.at(column);
-    const QString key = cols.keyAt(column);
-    if (c.isActionColumn())
-        return QFontMetrics(core::appTextStyle().font()).horizontalAdvance(c.name) + 6;
-    const core::TextStyle style = key == rowNumberKey ? core::appTextStyle() : core::primaryTextStyle();
-    const int name = key == checkKey ? 20 + 18 : QFontMetrics(style.font()).horizontalAdvance(c.name);
-    const int gap = key == rowNumberKey || key == checkKey ? 0 : 9;
-    // A few pixels spare so rounding never elides a name that fits.
-    return name + gap + sortArrowWidth + 2 * 9 + 4;
-}
-
 void DataGrid::scheduleMeasure()
 {
     if (measureScheduled_)
@@ -209,7 +195,7 @@ void DataGrid::measureNow()
             last = atBottom >= 0 ? atBottom : std::min(rows - 1, first + viewportRows);
         }
         for (int c = 0; c < cols.size(); ++c) {
-            int widest = headerNaturalWidth(c);
+            int widest = header_->naturalWidth(c);
             for (int r = first; r <= last; ++r)
                 widest = std::max(widest, delegate_->naturalWidth(model_->index(r, c)));
             widths_.measure(cols.keyAt(c), widest);

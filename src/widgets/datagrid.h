@@ -67,7 +67,6 @@ private:
     void applyWidths();
     void onBodyClicked(const QModelIndex &index);
     void openEditors();
-    int headerNaturalWidth(int column) const;
 
     GridEngine *engine_ = nullptr;
     GridModel *model_ = nullptr;

@@ -31,6 +31,20 @@ QString keyAt(const DataGrid &grid, int column)
     return const_cast<DataGrid &>(grid).engine().effectiveColumns().keyAt(column);
 }
 
+// The name's style, padding and gap before the sort arrow: measured and painted alike, so a name
+// measured to fit is never elided.
+constexpr int namePadding = 9;
+
+core::TextStyle nameStyle(const QString &key)
+{
+    return key == rowNumberKey ? core::appTextStyle() : core::primaryTextStyle();
+}
+
+int nameGap(const QString &key)
+{
+    return key == rowNumberKey || key == checkKey ? 0 : 9;
+}
+
 // A text filter's caret goes to the end when it gains the focus.
 class CaretToEnd : public QObject {
 public:
@@ -78,6 +92,18 @@ QRect GridHeaderStrip::arrowRect(int column) const
     return isRightToLeft() ? QRect(cell.left(), cell.top(), DataGrid::sortArrowWidth, cell.height())
                            : QRect(cell.right() - DataGrid::sortArrowWidth + 1, cell.top(),
                                    DataGrid::sortArrowWidth, cell.height());
+}
+
+int GridHeaderStrip::naturalWidth(int column) const
+{
+    const auto &cols = grid_.engine_->effectiveColumns();
+    const GridColumn &c = cols.at(column);
+    const QString key = cols.keyAt(column);
+    if (c.isActionColumn())
+        return QFontMetrics(core::appTextStyle().font()).horizontalAdvance(c.name) + 6;
+    const int name = key == checkKey ? 20 + 18 : QFontMetrics(nameStyle(key).font()).horizontalAdvance(c.name);
+    // A few pixels spare so rounding never elides a name that fits.
+    return name + nameGap(key) + DataGrid::sortArrowWidth + 2 * namePadding + 4;
 }
 
 QWidget *GridHeaderStrip::makeFilterInput(const QString &key)
@@ -323,14 +349,14 @@ void GridHeaderStrip::paintEvent(QPaintEvent *)
             continue;
         }
         if (!grid_.showFilterRow_ && key != checkKey) {
-            const core::TextStyle style = key == rowNumberKey ? core::appTextStyle() : core::primaryTextStyle();
+            const core::TextStyle style = nameStyle(key);
             p.setFont(style.font());
             p.setPen(style.colour);
-            QRect text = cell.adjusted(9, 9, -9, -9);
+            QRect text = cell.adjusted(namePadding, namePadding, -namePadding, -namePadding);
             if (isRightToLeft())
-                text.setLeft(text.left() + DataGrid::sortArrowWidth + (key == rowNumberKey ? 0 : 9));
+                text.setLeft(text.left() + DataGrid::sortArrowWidth + nameGap(key));
             else
-                text.setRight(text.right() - DataGrid::sortArrowWidth - (key == rowNumberKey ? 0 : 9));
+                text.setRight(text.right() - DataGrid::sortArrowWidth - nameGap(key));
             p.drawText(text, Qt::AlignCenter, QFontMetrics(p.font()).elidedText(c.name, Qt::ElideRight, text.width()));
         }
         // The sort arrow: up for an ascending sort column, down otherwise; other columns are dimmed.

@@ -35,6 +35,8 @@ public:
     QWidget *checkAllBox() const { return checkAll_; }
     // The sort arrow's rectangle inside a column cell.
     QRect arrowRect(int column) const;
+    // The width a column's header cell needs for its name (or box), gap and sort arrow.
+    int naturalWidth(int column) const;
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -237,9 +237,15 @@ void ProgressButton::rebuildCaption()
     update();
 }
 
+void ProgressButton::resizeEvent(QResizeEvent *event)
+{
+    // The caption covers the button while its width animates.
+    QAbstractButton::resizeEvent(event);
+    captionBox_->setGeometry(rect());
+}
+
 void ProgressButton::paintEvent(QPaintEvent *)
 {
-    captionBox_->setGeometry(rect());
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor c = currentColour();

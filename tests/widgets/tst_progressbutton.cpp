@@ -1,6 +1,7 @@
 #include "core/language.h"
 #include "support/testenv.h"
 #include "widgets/progressbutton.h"
+#include <QLabel>
 #include <QtTest>
 #include <map>
 
@@ -137,6 +138,7 @@ void TestProgressButton::tapsAndWidth()
     button.setState(S::loading);
     QCOMPARE(button.model().width(), 169 * 0.9);
     QTRY_COMPARE(button.width(), 152);
+    QCOMPARE(button.findChild<QLabel *>()->parentWidget()->geometry(), button.rect()); // the caption follows
     button.setState(S::idle, QStringLiteral("Again"));
     QCOMPARE(button.shownText(), QStringLiteral("Again"));
     button.setState(S::idle);

@@ -7,6 +7,7 @@
 #include "widgets/overlayhost.h"
 #include "widgets/textbox.h"
 #include "widgets/toolbarsettingsdialog.h"
+#include "widgets/widgetstyle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -90,7 +91,7 @@ int main(int argc, char **argv)
     for (auto language : {core::Language::Persian, core::Language::English}) {
         core::setCurrentLanguage(language);
         const QString lang = core::languageCode(language);
-        QApplication::setLayoutDirection(core::isPersian() ? Qt::RightToLeft : Qt::LeftToRight);
+        QApplication::setLayoutDirection(uiDirection());
         auto save = [&](QWidget *w, const QString &name) {
             settle();
             w->grab().save(folder + QStringLiteral("/%1-%2.png").arg(name, lang));
