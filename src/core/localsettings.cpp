@@ -349,8 +349,10 @@ bool isValidServerHost(const QString &host)
         return !host.contains(QLatin1Char('%')) && address.setAddress(host)
                && address.protocol() == QAbstractSocket::IPv6Protocol;
     }
-    static const QRegularExpression label(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$"));
-    static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
+    // Anchored whole-text patterns: a plain "$" would also match before a final newline.
+    static const QRegularExpression label(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?")));
+    static const QRegularExpression number(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
     const QStringList labels = host.split(QLatin1Char('.'));
     for (const QString &l : labels)
         if (!label.match(l).hasMatch())
@@ -370,7 +372,7 @@ bool isValidServerHost(const QString &host)
 
 bool isValidServerPort(const QString &port)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
     bool ok = false;
     const qlonglong value = port.toLongLong(&ok);
     return digits.match(port).hasMatch() && ok && value >= 1 && value <= 65535;
