@@ -2,6 +2,7 @@
 
 #include "core/applog.h"
 #include "core/connectionglobals.h"
+#include "core/ipv4address.h"
 #include "core/language.h"
 #include "core/localfile.h"
 #include "core/theme.h"
@@ -359,15 +360,7 @@ bool isValidServerHost(const QString &host)
             return false;
     if (!number.match(labels.last()).hasMatch())
         return true; // a host name (its last label is never all digits)
-    // Then it is a dotted-decimal IPv4 address: four parts 0..255 without leading zeros (which some
-    // resolvers read as octal).
-    static const QRegularExpression octet(QStringLiteral("^(0|[1-9][0-9]{0,2})$"));
-    if (labels.size() != 4)
-        return false;
-    for (const QString &l : labels)
-        if (!octet.match(l).hasMatch() || l.toInt() > 255)
-            return false;
-    return true;
+    return isValidIPv4(host); // then it is a dotted-decimal IPv4 address
 }
 
 bool isValidServerPort(const QString &port)
