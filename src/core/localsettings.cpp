@@ -2,6 +2,7 @@
 
 #include "core/applog.h"
 #include "core/connectionglobals.h"
+#include "core/ipv4address.h"
 #include "core/language.h"
 #include "core/localfile.h"
 #include "core/theme.h"
@@ -349,28 +350,22 @@ bool isValidServerHost(const QString &host)
         return !host.contains(QLatin1Char('%')) && address.setAddress(host)
                && address.protocol() == QAbstractSocket::IPv6Protocol;
     }
-    static const QRegularExpression label(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$"));
-    static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
+    // Anchored whole-text patterns: a plain "$" would also match before a final newline.
+    static const QRegularExpression label(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?")));
+    static const QRegularExpression number(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
     const QStringList labels = host.split(QLatin1Char('.'));
     for (const QString &l : labels)
         if (!label.match(l).hasMatch())
             return false;
     if (!number.match(labels.last()).hasMatch())
         return true; // a host name (its last label is never all digits)
-    // Then it is a dotted-decimal IPv4 address: four parts 0..255 without leading zeros (which some
-    // resolvers read as octal).
-    static const QRegularExpression octet(QStringLiteral("^(0|[1-9][0-9]{0,2})$"));
-    if (labels.size() != 4)
-        return false;
-    for (const QString &l : labels)
-        if (!octet.match(l).hasMatch() || l.toInt() > 255)
-            return false;
-    return true;
+    return isValidIPv4(host); // then it is a dotted-decimal IPv4 address
 }
 
 bool isValidServerPort(const QString &port)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
     bool ok = false;
     const qlonglong value = port.toLongLong(&ok);
     return digits.match(port).hasMatch() && ok && value >= 1 && value <= 65535;

@@ -1,20 +1,18 @@
 #pragma once
-// One place for the address rules the server link uses: dotted IPv4 parsing and the "private",
-// "local" and "remote" tests that discovery and the diagnostics order their work by.
+// One place for the address rules the server link uses: dotted IPv4 parsing (core's, shared with
+// the saved server address) and the "private", "local" and "remote" tests that discovery and the
+// diagnostics order their work by.
+#include "core/ipv4address.h"
+
 #include <QByteArray>
 #include <QString>
-#include <array>
-#include <cstdint>
-#include <optional>
 
 namespace brelo::net {
 
-using Ipv4Bytes = std::array<std::uint8_t, 4>;
+using core::Ipv4Bytes;
+using core::isValidIPv4;
+using core::parseIpv4;
 
-// Exactly four dot-separated decimal parts, each 0..255, no leading zero on a part of more than
-// one digit, nothing else (no blanks, no signs).
-std::optional<Ipv4Bytes> parseIpv4(const QString &text);
-bool isValidIPv4(const QString &text);
 QString ipv4Text(const Ipv4Bytes &bytes);
 
 // 10/8, 172.16/12, 192.168/16.

@@ -1,20 +1,15 @@
 #include "core/apireply.h"
 #include "core/modelread.h"
+#include "support/jsonfixture.h"
 #include "support/testenv.h"
 
 #include <QSet>
 #include <QTest>
 
 using namespace brelo::core;
+using brelo::test::fixtureJson;
 
 Q_DECLARE_METATYPE(brelo::core::Language)
-
-namespace {
-Json parsed(const QString &text)
-{
-    return *parseJson(text.toUtf8());
-}
-} // namespace
 
 class TestApiReply : public QObject {
     Q_OBJECT
@@ -53,7 +48,7 @@ private slots:
         QFETCH(QString, data);
         brelo::test::clearAppLog();
         const auto reply = readOr<std::optional<ApiReply>>(QStringLiteral("Reply Exception: "), std::nullopt,
-                                                           [&] { return apiReplyFromJson(parsed(json)); });
+                                                           [&] { return apiReplyFromJson(fixtureJson(json)); });
         if (status.isEmpty()) {
             QVERIFY(!reply);
             const QString log = brelo::test::readAppLog();
@@ -106,7 +101,7 @@ private slots:
         QFETCH(QString, data);
         QFETCH(Language, language);
         QFETCH(QString, message);
-        const ApiReply reply{*apiStatusFromName(status), parsed(data)};
+        const ApiReply reply{*apiStatusFromName(status), fixtureJson(data)};
         QCOMPARE(replyStatusMessage(reply, language), message);
     }
 
@@ -114,7 +109,7 @@ private slots:
     {
         for (const char *data : {"12", "null", R"({"a":1})", "[\"x\"]"})
             QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                     replyStatusMessage({ApiStatus::customMessage, parsed(QString::fromLatin1(data))},
+                                     replyStatusMessage({ApiStatus::customMessage, fixtureJson(QString::fromLatin1(data))},
                                                         Language::English));
     }
 

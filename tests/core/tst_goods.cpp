@@ -1,23 +1,17 @@
 #include "core/goods.h"
 #include "core/modelread.h"
+#include "support/jsonfixture.h"
 #include "support/testenv.h"
 
 #include <QTest>
 
 using namespace brelo::core;
+using brelo::test::fixtureJson;
 
 Q_DECLARE_METATYPE(brelo::core::Language)
 
 namespace {
 const QString groupHex = QStringLiteral("66c9d8bbdd64788ffa0000aa");
-
-Json parsed(const QString &text)
-{
-    auto j = parseJson(text.toUtf8());
-    if (!j)
-        qFatal("fixture is not JSON: %s", qPrintable(text));
-    return *j;
-}
 
 // A good's reader result in one line, so a table row can say what it expects.
 QString describe(const KioskGood &g)
@@ -105,7 +99,7 @@ private slots:
         brelo::test::clearAppLog();
         const auto d = readOr<std::optional<AttributeDefinition>>(
             QStringLiteral("Get All Price Atbs Exception: "), std::nullopt,
-            [&] { return attributeDefinitionFromJson(parsed(json), *ObjectId::fromHex(groupHex)); });
+            [&] { return attributeDefinitionFromJson(fixtureJson(json), *ObjectId::fromHex(groupHex)); });
         if (expected.isEmpty()) {
             QVERIFY(!d);
             QCOMPARE(brelo::test::readAppLog().count(QStringLiteral("] Get All Price Atbs Exception: ")), 1);
@@ -169,7 +163,7 @@ private slots:
         QFETCH(QString, type);
         QFETCH(QString, defaultValue);
         QFETCH(QString, value);
-        Json map = parsed(QStringLiteral(R"({"id":"atb|5","name":"x","dataType":"%1","value":"raw","defaultValue":%2})")
+        Json map = fixtureJson(QStringLiteral(R"({"id":"atb|5","name":"x","dataType":"%1","value":"raw","defaultValue":%2})")
                               .arg(type, defaultValue));
         const auto d = readOr<std::optional<AttributeDefinition>>(
             QStringLiteral("t: "), std::nullopt, [&] { return attributeDefinitionFromJson(map, ObjectId()); });
@@ -183,13 +177,13 @@ private slots:
     void nullDefaultKeepsValue()
     {
         const auto d = attributeDefinitionFromJson(
-            parsed(R"({"id":"atb|5","name":"x","dataType":"int","value":7,"defaultValue":null})"), ObjectId());
+            fixtureJson(R"({"id":"atb|5","name":"x","dataType":"int","value":7,"defaultValue":null})"), ObjectId());
         QCOMPARE(safeJsonEncode(d.value), QStringLiteral("7"));
     }
 
     void readsDefinitionLists()
     {
-        const Json list = parsed(QStringLiteral(R"([{"groupId":"66c9d8bbdd64788ffa0000aa","id":"atb|1","name":"a","dataType":"int"},
+        const Json list = fixtureJson(QStringLiteral(R"([{"groupId":"66c9d8bbdd64788ffa0000aa","id":"atb|1","name":"a","dataType":"int"},
                                                    {"groupId":"66c9d8bbdd64788ffa0000bb","id":"atb|2","name":"b","dataType":"string"}])"));
         const auto defs = attributeDefinitionsFromJson(list);
         QCOMPARE(defs.size(), size_t(2));
@@ -200,7 +194,7 @@ private slots:
                                 R"([{"groupId":"xyz","id":"atb|1","name":"a","dataType":"int"}])",
                                 R"([{"groupId":5,"id":"atb|1","name":"a","dataType":"int"}])", R"([1])",
                                 R"({"groupId":"66c9d8bbdd64788ffa0000aa"})"}) {
-            QVERIFY_THROWS_EXCEPTION(std::exception, attributeDefinitionsFromJson(parsed(QString::fromLatin1(bad))));
+            QVERIFY_THROWS_EXCEPTION(std::exception, attributeDefinitionsFromJson(fixtureJson(QString::fromLatin1(bad))));
         }
         QVERIFY(attributeDefinitionsFromJson(Json::array()).empty());
     }
@@ -254,7 +248,7 @@ private slots:
         QFETCH(QString, expected);
         brelo::test::clearAppLog();
         const auto good = readOr<std::optional<KioskGood>>(QStringLiteral("Get Good By Id Exception: "), std::nullopt,
-                                                           [&] { return kioskGoodFromJson(parsed(json)); });
+                                                           [&] { return kioskGoodFromJson(fixtureJson(json)); });
         if (expected.isEmpty()) {
             QVERIFY(!good);
             QCOMPARE(brelo::test::readAppLog().count(QStringLiteral("] Get Good By Id Exception: ")), 1);
@@ -276,7 +270,7 @@ private slots:
         all.push_back(attributeDefinitionFromJson(withDefault, ObjectId()));
         QCOMPARE(safeJsonEncode(all.back().value), QStringLiteral(R"("kilo")"));
 
-        const Json map = parsed(R"({"groupID":"66c9d8bbdd64788ffa0000aa","atb|1002":19.0,"atb|7":null})");
+        const Json map = fixtureJson(R"({"groupID":"66c9d8bbdd64788ffa0000aa","atb|1002":19.0,"atb|7":null})");
         const KioskGood good = kioskGoodFromJson(map, all);
         QVERIFY(good.attributes);
         QCOMPARE(good.attributes->size(), size_t(4));
@@ -296,7 +290,7 @@ private slots:
     void readsGoodLists()
     {
         const std::vector<AttributeDefinition> defs = {definition("atb|1", "a", "int"), definition("atb|2", "b", "string")};
-        const Json list = parsed(R"([{"groupID":"66c9d8bbdd64788ffa0000aa","atb|1":5},
+        const Json list = fixtureJson(R"([{"groupID":"66c9d8bbdd64788ffa0000aa","atb|1":5},
                                      {"groupID":"66c9d8bbdd64788ffa0000bb","atb|2":"x","atb|1":6.0}])");
         const auto goods = kioskGoodsFromJson(list, defs);
         QCOMPARE(goods.size(), size_t(2));
@@ -307,7 +301,7 @@ private slots:
         QVERIFY(!kioskGoodsFromJson(list).front().attributes);
 
         Json withBad = list;
-        withBad.push_back(parsed(R"({"goodName":"no group"})"));
+        withBad.push_back(fixtureJson(R"({"goodName":"no group"})"));
         QVERIFY_THROWS_EXCEPTION(std::exception, kioskGoodsFromJson(withBad, defs));
         QVERIFY_THROWS_EXCEPTION(std::exception, kioskGoodsFromJson(list.front(), defs));
     }
@@ -317,7 +311,7 @@ private slots:
         AttributeDefinition first = definition("atb|1", "first", "int");
         AttributeDefinition second = definition("atb|1", "second", "int");
         AttributeDefinition keyless = attributeDefinitionFromJson(
-            parsed(R"({"id":null,"name":"keyless","dataType":"string"})"), ObjectId());
+            fixtureJson(R"({"id":null,"name":"keyless","dataType":"string"})"), ObjectId());
         AttributeDefinition other = definition("atb|2", "other", "string");
         KioskGood good;
         QVERIFY(attributeDefinitionsByKey(good).isEmpty());
@@ -425,7 +419,7 @@ private slots:
         QFETCH(QString, currency);
         Json map = {{"groupID", groupHex.toStdString()}};
         if (value != QLatin1String("absent"))
-            map["atb|5"] = parsed(value);
+            map["atb|5"] = fixtureJson(value);
         const std::vector<AttributeDefinition> defs = {definition("atb|5", "Sale Price", type.toLatin1().constData(), isPrice)};
         const KioskGood good = kioskGoodFromJson(map, defs);
         const AttributeValueLine line = attributeValueLine(2, good, {QStringLiteral("atb|5"), false, 18.0}, language);
@@ -443,7 +437,7 @@ private slots:
         const std::vector<AttributeDefinition> defs = {definition("atb|1002", "SALE PRICE", "int", true),
                                                        definition("atb|3", "Supplier", "objectId")};
         const KioskGood good = kioskGoodFromJson(
-            parsed(R"({"groupID":"66c9d8bbdd64788ffa0000aa","atb|1002":5000,"atb|3":"66c9d8bbdd64788ffa000456"})"), defs);
+            fixtureJson(R"({"groupID":"66c9d8bbdd64788ffa0000aa","atb|1002":5000,"atb|3":"66c9d8bbdd64788ffa000456"})"), defs);
         const auto fa = attributeValueLine(std::nullopt, good, {QStringLiteral("atb|1002"), true, 14.0}, Language::Persian);
         QCOMPARE(fa.title.value_or(QString()), QStringLiteral("قیمت فروشگاه:"));
         QCOMPARE(fa.currency.value_or(QString()), QStringLiteral("ریال"));
@@ -454,7 +448,7 @@ private slots:
 
         QVERIFY(attributeValueLine(1, good, {QStringLiteral("atb|3"), true, 14.0}, Language::English).empty);
         QVERIFY(attributeValueLine(1, good, {QStringLiteral("atb|4"), true, 14.0}, Language::English).empty);
-        QVERIFY(attributeValueLine(1, kioskGoodFromJson(parsed(R"({"groupID":"66c9d8bbdd64788ffa0000aa"})")),
+        QVERIFY(attributeValueLine(1, kioskGoodFromJson(fixtureJson(R"({"groupID":"66c9d8bbdd64788ffa0000aa"})")),
                                    {QStringLiteral("atb|1002"), true, 14.0}, Language::English).empty);
     }
 
@@ -473,7 +467,7 @@ private slots:
         QFETCH(QString, type);
         QFETCH(bool, isPrice);
         QFETCH(QString, value);
-        Json map = {{"groupID", groupHex.toStdString()}, {"atb|5", parsed(value)}};
+        Json map = {{"groupID", groupHex.toStdString()}, {"atb|5", fixtureJson(value)}};
         const std::vector<AttributeDefinition> defs = {definition("atb|5", "x", type.toLatin1().constData(), isPrice)};
         const KioskGood good = kioskGoodFromJson(map, defs);
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,

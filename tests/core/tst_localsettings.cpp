@@ -15,6 +15,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A data row's name with its line breaks spelled out, so the test log stays one line a row.
+QString rowText(const char *text)
+{
+    return QString::fromUtf8(text).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile f(path);
@@ -348,13 +354,14 @@ private slots:
         const char *hosts[] = {"", "http://127.0.0.1", "127.0.0.1/admin", "user@127.0.0.1", "127.0.0.1:80",
                                " 127.0.0.1", "127.0.0.1 ", "-bad.example", "bad-.example", "a..b", ".local",
                                "fe80::1%eth0", "::g", "[::1]", "host_name", "سرور", "127.0.0.256",
-                               "127.0.0", "127.0.0.1.1", "127.000.000.001", "2130706433", "kiosk.123"};
+                               "127.0.0", "127.0.0.1.1", "127.000.000.001", "2130706433", "kiosk.123",
+                               "127.0.0.1\n", "127\n.0.0.1", "kiosk.local\n"};
         for (const char *h : hosts)
-            QTest::newRow(qPrintable(QString("host \"%1\"").arg(h))) << QString::fromUtf8(h) << "36366";
+            QTest::newRow(qPrintable(QString("host \"%1\"").arg(rowText(h)))) << QString::fromUtf8(h) << "36366";
         QTest::newRow("host label of 64") << QString(64, 'a') << "36366";
-        const char *ports[] = {"", "0", "65536", "99999", "123456", "80a", "+80", "-1", " 80", "80/x"};
+        const char *ports[] = {"", "0", "65536", "99999", "123456", "80a", "+80", "-1", " 80", "80/x", "80\n"};
         for (const char *p : ports)
-            QTest::newRow(qPrintable(QString("port \"%1\"").arg(p))) << "127.0.0.1" << p;
+            QTest::newRow(qPrintable(QString("port \"%1\"").arg(rowText(p)))) << "127.0.0.1" << p;
     }
     void applyServerAddressRefusesOthers()
     {

@@ -6,12 +6,14 @@
 #include "core/modelread.h"
 #include "core/partner.h"
 #include "core/storeinfo.h"
+#include "support/jsonfixture.h"
 #include "support/testenv.h"
 
 #include <QTest>
 #include <functional>
 
 using namespace brelo::core;
+using brelo::test::fixtureJson;
 
 namespace {
 // What a member may hold, as the records describe it.
@@ -194,14 +196,6 @@ const std::vector<ReaderCase> &readerCases()
     };
     return cases;
 }
-
-Json parsedFixture(const char *text)
-{
-    auto j = parseJson(QByteArray(text));
-    if (!j)
-        qFatal("fixture is not JSON: %s", text);
-    return *j;
-}
 } // namespace
 
 class TestModelTypes : public QObject {
@@ -213,7 +207,7 @@ private slots:
     {
         for (const ReaderCase &c : readerCases()) {
             try {
-                c.read(parsedFixture(c.fixture));
+                c.read(fixtureJson(c.fixture));
             } catch (const std::exception &e) {
                 QFAIL(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), QString::fromUtf8(e.what()))));
             }
@@ -243,7 +237,7 @@ private slots:
         QFETCH(int, variant);
         QFETCH(bool, accepted);
         const ReaderCase &c = readerCases()[size_t(reader)];
-        Json record = parsedFixture(c.fixture);
+        Json record = fixtureJson(c.fixture);
         const Json::json_pointer at(pointer.toStdString());
         if (Variant(variant) == Variant::Missing) {
             Json &parent = record[at.parent_pointer()];

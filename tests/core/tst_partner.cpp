@@ -1,28 +1,25 @@
 #include "core/bankaccount.h"
 #include "core/modelread.h"
 #include "core/partner.h"
+#include "support/jsonfixture.h"
 #include "support/testenv.h"
 
 #include <QTest>
 
 using namespace brelo::core;
+using brelo::test::fixtureJson;
 
 namespace {
-Json parsed(const QString &text)
-{
-    return *parseJson(text.toUtf8());
-}
-
 // A fixture record with one member replaced, or removed when `json` is "-".
 Json withMember(const QString &base, const QString &key, const QString &json)
 {
-    Json map = parsed(base);
+    Json map = fixtureJson(base);
     if (key.isEmpty())
         return map;
     if (json == QLatin1String("-"))
         map.erase(key.toStdString());
     else
-        map[key.toStdString()] = parsed(json);
+        map[key.toStdString()] = fixtureJson(json);
     return map;
 }
 
@@ -147,7 +144,7 @@ private slots:
         if (expected.isEmpty()) {
             QVERIFY(!b);
             // One bad element fails the whole list.
-            const Json list = Json::array({parsed(bankFixture), map});
+            const Json list = Json::array({fixtureJson(bankFixture), map});
             QVERIFY_THROWS_EXCEPTION(std::exception, bankAccountsFromJson(list));
             return;
         }
@@ -160,7 +157,7 @@ private slots:
     }
     void bankListMustBeAList()
     {
-        QVERIFY_THROWS_EXCEPTION(std::exception, bankAccountsFromJson(parsed(bankFixture)));
+        QVERIFY_THROWS_EXCEPTION(std::exception, bankAccountsFromJson(fixtureJson(bankFixture)));
         QVERIFY(bankAccountsFromJson(Json::array()).empty());
     }
 };

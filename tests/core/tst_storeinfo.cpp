@@ -1,17 +1,12 @@
 #include "core/modelread.h"
 #include "core/storeinfo.h"
+#include "support/jsonfixture.h"
 #include "support/testenv.h"
 
 #include <QTest>
 
 using namespace brelo::core;
-
-namespace {
-Json parsed(const QString &text)
-{
-    return *parseJson(text.toUtf8());
-}
-} // namespace
+using brelo::test::fixtureJson;
 
 class TestStoreInfo : public QObject {
     Q_OBJECT
@@ -84,7 +79,7 @@ private slots:
         QFETCH(QString, expected);
         brelo::test::clearAppLog();
         const auto s = readOr<std::optional<StoreInfo>>(QStringLiteral("Get Salesroom Info Exception: "), std::nullopt,
-                                                        [&] { return storeInfoFromJson(parsed(json)); });
+                                                        [&] { return storeInfoFromJson(fixtureJson(json)); });
         if (expected.isEmpty()) {
             QVERIFY(!s);
             QCOMPARE(brelo::test::readAppLog().count(QStringLiteral("] Get Salesroom Info Exception: ")), 1);
