@@ -1,5 +1,5 @@
 # brelo_library(<name> [DIR <dir>] [LIBS <targets>...])
-# One static library made of every .cpp/.h under DIR (default: the current folder, not recursing
+# One library (static, or shared with BRELO_SHARED) made of every .cpp/.h under DIR (default: the current folder, not recursing
 # into ui/ or other subfolders), so adding a file never needs an edit here.
 function(brelo_library name)
   cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
@@ -11,7 +11,11 @@ function(brelo_library name)
   set(cpps ${sources})
   list(FILTER cpps INCLUDE REGEX "\\.cpp$")
   if(cpps)
-    add_library(${name} STATIC ${sources})
+    if(BRELO_SHARED)
+      add_library(${name} SHARED ${sources})
+    else()
+      add_library(${name} STATIC ${sources})
+    endif()
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tools" "${PROJECT_SOURCE_DIR}/tests")
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   else()
