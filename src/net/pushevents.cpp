@@ -3,6 +3,8 @@
 #include "core/json.h"
 #include "net/strictutf8.h"
 
+#include <QStringDecoder>
+
 #include <array>
 
 namespace brelo::net {
@@ -84,6 +86,19 @@ qsizetype balancedObjectEnd(const QByteArray &bytes, qsizetype from)
         }
     }
     return -1;
+}
+
+enum class Utf8State { valid, cutAtEnd, malformed };
+
+// Whether the bytes decode, and if not, whether only a character cut off at the very end is
+// missing (the next read may bring the rest of it).
+Utf8State utf8State(const QByteArray &bytes)
+{
+    if (strictUtf8(bytes))
+        return Utf8State::valid;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    return decoder.hasError() ? Utf8State::malformed : Utf8State::cutAtEnd;
 }
 
 PushItem loadingItem(const QByteArray &payload)
@@ -175,11 +190,19 @@ QList<PushItem> PushFramer::take(bool final)
             continue;
         }
         if (pending_.startsWith(goodsPrefix)) {
-            // The rest of a goods text is not read: it takes what has arrived with it.
-            PushItem item;
-            item.type = PushItem::Type::event;
-            item.kind = ServerEventKind::goods;
-            items << item;
+            // The rest of a goods text is not read: it takes what has arrived with it. It must
+            // still decode; a character cut at the end of this read waits for the next one.
+            const Utf8State utf8 = utf8State(pending_);
+            if (utf8 == Utf8State::cutAtEnd && !final && !tooLong)
+                break;
+            if (utf8 == Utf8State::valid) {
+                PushItem item;
+                item.type = PushItem::Type::event;
+                item.kind = ServerEventKind::goods;
+                items << item;
+            } else {
+                items << invalidItem(pending_);
+            }
             pending_.clear();
             continue;
         }

@@ -46,6 +46,8 @@ private slots:
         QTest::newRow("name with tail") << QByteArray("globalSettings|x") << QStringList{"invalid:globalSettings|x"};
         QTest::newRow("goods with data") << QByteArray("goods|{\"ids\":[1,2]}bank") << QStringList{"event:goods"};
         QTest::newRow("goods bare pipe") << QByteArray("goods|") << QStringList{"event:goods"};
+        QTest::newRow("goods bad utf8") << QByteArray("goods|\xff\xfe") << QStringList{"invalid:goods|\ufffd\ufffd"};
+        QTest::newRow("goods cut character") << QByteArray("goods|\xd9") << QStringList{"invalid:goods|\ufffd"};
         QTest::newRow("loading backup 40") << QByteArray("loadingSomething|{\"whatLoading\":\"backup\",\"process\":40}")
                                            << QStringList{QStringLiteral("loading:%1/40").arg(int(ServerLoadingKind::backup))};
         QTest::newRow("loading no process") << QByteArray("loadingSomething|{\"whatLoading\":\"restore\"}")
@@ -103,6 +105,10 @@ private slots:
         QCOMPARE(describe(framer.feed("goods")), QStringList{});
         QVERIFY(framer.hasPending());
         QCOMPARE(describe(framer.flush()), QStringList{"event:goods"});
+        // A goods text whose last character is split over two reads is one event.
+        QCOMPARE(describe(framer.feed("goods|\xd9")), QStringList{});
+        QCOMPARE(describe(framer.feed("\xbe")), QStringList{"event:goods"});
+        QVERIFY(!framer.hasPending());
         // A multi-byte character split over two reads inside a loading payload.
         const QByteArray text = "loadingSomething|{\"whatLoading\":\"backup\",\"process\":\"\xd9\xbe\"}";
         const qsizetype mid = text.indexOf('\xd9') + 1;
