@@ -5,6 +5,7 @@
 #include "net/updater.h"
 #include "scriptedhttppeer.h"
 #include "sim/server/lanpeers.h"
+#include "sim/server/simserver.h"
 #include "support/testenv.h"
 
 #include <QSignalSpy>
@@ -75,12 +76,19 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<qint64>("total");
+        QTest::addColumn<QByteArray>("saved");
         const QByteArray zip = QByteArray("PK\x03\x04", 4) + QByteArray(3000, 'z');
-        QTest::newRow("whole") << test::ScriptedHttpPeer::headFor(zip) << zip << true << qint64(zip.size());
-        QTest::newRow("no length") << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n") << zip << true << qint64(-1);
-        QTest::newRow("404") << test::ScriptedHttpPeer::headFor("missing", 404) << QByteArray("missing") << false << qint64(0);
-        QTest::newRow("cut short") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n") << zip << false << qint64(0);
-        QTest::newRow("empty 200") << test::ScriptedHttpPeer::headFor("") << QByteArray() << true << qint64(0);
+        QTest::newRow("whole") << test::ScriptedHttpPeer::headFor(zip) << zip << true << qint64(zip.size()) << zip;
+        QTest::newRow("no length") << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n") << zip << true << qint64(-1) << zip;
+        // The length names the compressed bytes, not the package: no percentage can be shown.
+        const QByteArray packed = sim::gzipCompress(zip);
+        QTest::newRow("compressed") << test::ScriptedHttpPeer::headFor(packed, 200, "Content-Encoding: gzip\r\n") << packed
+                                    << true << qint64(-1) << zip;
+        QTest::newRow("404") << test::ScriptedHttpPeer::headFor("missing", 404) << QByteArray("missing") << false << qint64(0)
+                             << QByteArray();
+        QTest::newRow("cut short") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n") << zip << false << qint64(0)
+                                   << QByteArray();
+        QTest::newRow("empty 200") << test::ScriptedHttpPeer::headFor("") << QByteArray() << true << qint64(0) << QByteArray();
     }
     void downloadOutcomes()
     {
@@ -88,6 +96,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, ok);
         QFETCH(qint64, total);
+        QFETCH(QByteArray, saved);
         test::ScriptedHttpPeer peer;
         peer.head = head;
         peer.body = body;
@@ -105,10 +114,10 @@ private slots:
         if (ok) {
             QFile f(packagePath());
             QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), body);
+            QCOMPARE(f.readAll(), saved);
             if (!body.isEmpty()) {
                 QVERIFY(!progress.isEmpty());
-                QCOMPARE(progress.last().first, qint64(body.size()));
+                QCOMPARE(progress.last().first, qint64(saved.size()));
                 // Without a length no percentage can show: the total is unknown until the end.
                 for (const auto &[received, reported] : progress)
                     QVERIFY(reported == total || (total < 0 && (reported < 0 || reported == received)));
