@@ -110,23 +110,31 @@ IranKishResponse parseIranKishResponse(const QString &reply)
     return r;
 }
 
+QCoro::Task<IranKishFramedReply> iranKishSendFramed(IranKishSession session, QString requestText)
+{
+    IranKishReader reader;
+    IranKishFramedReply out;
+    out.exchange = co_await exchangeWithTerminal(session.ip, session.port,
+                                                 {session.connectTimeout, session.replyTimeout},
+                                                 iranKishFrame(requestText), reader);
+    out.text = reader.reply;
+    co_return out;
+}
+
 QCoro::Task<TerminalResult> iranKishPay(IranKishSession session, qint64 amountRials)
 {
-    QByteArray frame;
+    QString request;
     try {
-        const QString amountText = checkIranKishAmount(QString::number(amountRials));
-        frame = iranKishFrame(buildIranKishRequest(session, amountText));
+        request = buildIranKishRequest(session, checkIranKishAmount(QString::number(amountRials)));
     } catch (const std::exception &e) {
         co_return TerminalResult::decline(QString::fromUtf8(e.what()));
     }
-    IranKishReader reader;
-    const ExchangeResult result = co_await exchangeWithTerminal(
-        session.ip, session.port, {session.connectTimeout, session.replyTimeout}, frame, reader);
-    if (const auto unread = verdictWithoutReply(result))
+    const IranKishFramedReply framed = co_await iranKishSendFramed(session, request);
+    if (const auto unread = verdictWithoutReply(framed.exchange))
         co_return *unread;
     IranKishResponse response;
     try {
-        response = parseIranKishResponse(reader.reply);
+        response = parseIranKishResponse(framed.text);
     } catch (const std::exception &e) {
         co_return TerminalResult::noVerdict(QString::fromUtf8(e.what()));
     }

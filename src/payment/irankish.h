@@ -45,6 +45,13 @@ struct IranKishArgumentError : std::invalid_argument {
 QString checkIranKishAmount(const QString &amountText);
 QString buildIranKishRequest(const IranKishSession &session, const QString &amountText);
 QByteArray iranKishFrame(const QString &requestText);
+
+// The text between STX and EOT of the terminal's reply, or how the exchange ended without one.
+struct IranKishFramedReply {
+    ExchangeResult exchange;
+    QString text;
+};
+QCoro::Task<IranKishFramedReply> iranKishSendFramed(IranKishSession session, QString requestText);
 IranKishResponse parseIranKishResponse(const QString &reply);
 QString maskCardNumber(const QString &pan);
 

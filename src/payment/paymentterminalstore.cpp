@@ -27,12 +27,12 @@ QString terminalButtonText(const QString &bankName, const QString &accountNumber
 
 QCoro::Task<PaymentTerminalList *> PaymentTerminalStore::getPaymentTerminals()
 {
-    if (!cache_) {
-        if (loading_)
-            co_await qCoro(this, &PaymentTerminalStore::loadFinished);
-        else
-            co_await loadPaymentTerminals();
-    }
+    // The list stands before its display texts are filled from the bank list: a caller that comes
+    // during that wait waits for the same load rather than taking records without them.
+    if (loading_)
+        co_await qCoro(this, &PaymentTerminalStore::loadFinished);
+    else if (!cache_)
+        co_await loadPaymentTerminals();
     co_return cache_.get();
 }
 

@@ -124,7 +124,7 @@ public:
                 return ReadStep::wait();
             const QByteArray frame = buffer.left(length + 2);
             buffer.remove(0, length + 2);
-            const SamanKishFields fields = SamanKish::parseFrame(frame);
+            const SamanKishFields fields = parseSamanKishMessage(frame);
             const QString code = fieldOr(fields, 39, QStringLiteral("-1"));
             if (code == QLatin1String("15"))
                 continue;
@@ -133,7 +133,7 @@ public:
                 return ReadStep::done();
             }
             finalResponse = fields;
-            send(SamanKish::buildAck(fieldOr(fields, 41, {}), clock_.now(), keyHalf_));
+            send(buildSamanKishAck(fieldOr(fields, 41, {}), clock_.now(), keyHalf_));
             ++acks;
             if (fieldOr(fields, 3, {}).isEmpty())
                 core::writeAppLog(QStringLiteral("POS final response without processing code"));
@@ -169,7 +169,7 @@ QString SamanKishPosResult::toString() const
              error ? *error : QStringLiteral("null"));
 }
 
-QByteArray SamanKish::mac(const QByteArray &input, const QByteArray &keyHalf)
+QByteArray samanKishMac(const QByteArray &input, const QByteArray &keyHalf)
 {
     if (keyHalf.size() != 8)
         throw std::invalid_argument("The MAC key half must be 8 bytes.");
@@ -195,7 +195,7 @@ QByteArray SamanKish::mac(const QByteArray &input, const QByteArray &keyHalf)
     return out.mid(data.size() - 8, 8);
 }
 
-QByteArray SamanKish::packMessage(const SamanKishFields &fields, const QByteArray &keyHalf)
+QByteArray packSamanKishMessage(const SamanKishFields &fields, const QByteArray &keyHalf)
 {
     QByteArray bitmap(8, '\0');
     QByteArray body;
@@ -207,10 +207,10 @@ QByteArray SamanKish::packMessage(const SamanKishFields &fields, const QByteArra
     }
     bitmap[7] = char(bitmap[7] | 0x01); // field 64, the MAC
     const QByteArray message = packBcd(QStringLiteral("0300")) + bitmap + body;
-    return message + mac(message, keyHalf);
+    return message + samanKishMac(message, keyHalf);
 }
 
-QByteArray SamanKish::buildRequest(qint64 amountRials, const QDateTime &now, const QByteArray &keyHalf)
+QByteArray buildSamanKishRequest(qint64 amountRials, const QDateTime &now, const QByteArray &keyHalf)
 {
     SamanKishFields fields = clockFields(now);
     fields[3] = QStringLiteral("000000");
@@ -219,10 +219,10 @@ QByteArray SamanKish::buildRequest(qint64 amountRials, const QDateTime &now, con
     fields[46] = QStringLiteral("300");
     fields[49] = QStringLiteral("364");
     fields[57] = QStringLiteral("1.4.11.2");
-    return packMessage(fields, keyHalf);
+    return packSamanKishMessage(fields, keyHalf);
 }
 
-QByteArray SamanKish::buildAck(const QString &finalField41, const QDateTime &now, const QByteArray &keyHalf)
+QByteArray buildSamanKishAck(const QString &finalField41, const QDateTime &now, const QByteArray &keyHalf)
 {
     SamanKishFields fields = clockFields(now);
     fields[3] = QStringLiteral("000004");
@@ -230,10 +230,10 @@ QByteArray SamanKish::buildAck(const QString &finalField41, const QDateTime &now
     const QString terminal = finalField41.trimmed();
     if (!terminal.isEmpty())
         fields[41] = leftPadded(terminal, 8);
-    return packMessage(fields, keyHalf);
+    return packSamanKishMessage(fields, keyHalf);
 }
 
-SamanKishFields SamanKish::parseFrame(const QByteArray &frame)
+SamanKishFields parseSamanKishMessage(const QByteArray &frame)
 {
     // The length bytes always go; the 5-byte header only when it is there, so a frame without it
     // still starts at its message type.
@@ -315,7 +315,7 @@ QCoro::Task<SamanKishPosResult> SamanKish::exchange(qint64 amountRials, QString 
     }
     QByteArray request;
     try {
-        request = buildRequest(amountRials, clock.now(), keyHalf);
+        request = buildSamanKishRequest(amountRials, clock.now(), keyHalf);
     } catch (const std::exception &e) {
         out.error = QString::fromUtf8(e.what());
         co_return out;

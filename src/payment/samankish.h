@@ -27,17 +27,17 @@ struct SamanKishPosResult {
     QString toString() const;
 };
 
+// Message type, primary bitmap (bit 64 always set) and fields 2-63, then the MAC over all of it.
+QByteArray packSamanKishMessage(const SamanKishFields &fields, const QByteArray &keyHalf);
+QByteArray buildSamanKishRequest(qint64 amountRials, const QDateTime &now, const QByteArray &keyHalf);
+QByteArray buildSamanKishAck(const QString &finalField41, const QDateTime &now, const QByteArray &keyHalf);
+// The last 8 bytes of DES-EDE CBC (key = keyHalf twice, zero vector) over the zero-padded input.
+QByteArray samanKishMac(const QByteArray &input, const QByteArray &keyHalf);
+// The fields of one reply frame (its 2 length bytes included).
+SamanKishFields parseSamanKishMessage(const QByteArray &frame);
+
 struct SamanKish {
     static constexpr ExchangeTimeouts defaultTimeouts{std::chrono::seconds(10), std::chrono::seconds(120)};
-
-    // Message type, primary bitmap (bit 64 always set) and fields 2-63, then the MAC over all of it.
-    static QByteArray packMessage(const SamanKishFields &fields, const QByteArray &keyHalf);
-    static QByteArray buildRequest(qint64 amountRials, const QDateTime &now, const QByteArray &keyHalf);
-    static QByteArray buildAck(const QString &finalField41, const QDateTime &now, const QByteArray &keyHalf);
-    // The last 8 bytes of DES-EDE CBC (key = keyHalf twice, zero vector) over the zero-padded input.
-    static QByteArray mac(const QByteArray &input, const QByteArray &keyHalf);
-    // The fields of one reply frame (its 2 length bytes included).
-    static SamanKishFields parseFrame(const QByteArray &frame);
 
     static QCoro::Task<SamanKishPosResult> exchange(qint64 amountRials, QString ip, qint64 port,
                                                     QByteArray keyHalf,

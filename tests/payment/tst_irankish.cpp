@@ -163,6 +163,8 @@ private slots:
                                           << PaymentOutcome::Declined;
         QTest::newRow("second STX kept as data") << "\x02\x02" + ok + "\x04" << PaymentOutcome::Approved;
         QTest::newRow("not UTF-8") << "\x02" + ok + "|\xc3\x28\x04" << PaymentOutcome::NoVerdict;
+        QTest::newRow("UTF-8 sequence cut by the EOT") << "\x02" + ok + "|\xd8\x04" << PaymentOutcome::NoVerdict;
+        QTest::newRow("UTF-8 text in a free field") << "\x02" + ok + "|\xd8\xa7\x04" << PaymentOutcome::Approved;
         QTest::newRow("approval for another amount") << "\x02" + QByteArray(ok).replace("000000001000", "000000000010") + "\x04"
                                                      << PaymentOutcome::NoVerdict;
         QTest::newRow("approval from another terminal") << "\x02" + QByteArray(ok).replace("|12345678|", "|87654321|") + "\x04"

@@ -40,8 +40,8 @@ private slots:
 
     void macKnownAnswer()
     {
-        QCOMPARE(SamanKish::mac(QByteArray(8, '\0'), testKey), hex("d5d44ff720683d0d"));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, SamanKish::mac(QByteArray(8, '\0'), hex("0123")));
+        QCOMPARE(samanKishMac(QByteArray(8, '\0'), testKey), hex("d5d44ff720683d0d"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, samanKishMac(QByteArray(8, '\0'), hex("0123")));
     }
 
     // Request and acknowledgement bytes; the MACs were checked with the openssl command line
@@ -70,31 +70,31 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QDateTime, at);
         QFETCH(QByteArray, bytes);
-        QCOMPARE(ack ? SamanKish::buildAck(value, at, testKey) : SamanKish::buildRequest(value.toLongLong(), at, testKey),
+        QCOMPARE(ack ? buildSamanKishAck(value, at, testKey) : buildSamanKishRequest(value.toLongLong(), at, testKey),
                  bytes);
     }
     void ackWithoutTerminal()
     {
-        const QByteArray ack = SamanKish::buildAck(QStringLiteral("   "), QDateTime(QDate(2025, 3, 3), QTime(9, 5, 10)), testKey);
+        const QByteArray ack = buildSamanKishAck(QStringLiteral("   "), QDateTime(QDate(2025, 3, 3), QTime(9, 5, 10)), testKey);
         QCOMPARE(ack.size(), 27);
         QCOMPARE(ack.mid(0, 10), hex("0300 2018008000000001"));
-        QCOMPARE(ack.right(8), SamanKish::mac(ack.left(19), testKey));
+        QCOMPARE(ack.right(8), samanKishMac(ack.left(19), testKey));
     }
 
     void packerRefusals()
     {
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, SamanKish::packMessage({{5, QStringLiteral("1")}}, testKey));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, packSamanKishMessage({{5, QStringLiteral("1")}}, testKey));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                 SamanKish::packMessage({{57, QString(1000, QLatin1Char('a'))}}, testKey));
-        QVERIFY_THROWS_EXCEPTION(WireFormatError, SamanKish::packMessage({{57, QStringLiteral("\u06F1")}}, testKey));
-        QVERIFY_THROWS_EXCEPTION(WireFormatError, SamanKish::packMessage({{3, QStringLiteral("12a")}}, testKey));
+                                 packSamanKishMessage({{57, QString(1000, QLatin1Char('a'))}}, testKey));
+        QVERIFY_THROWS_EXCEPTION(WireFormatError, packSamanKishMessage({{57, QStringLiteral("\u06F1")}}, testKey));
+        QVERIFY_THROWS_EXCEPTION(WireFormatError, packSamanKishMessage({{3, QStringLiteral("12a")}}, testKey));
         // LLLVAR count as two bytes: 300 is 03 00.
-        QCOMPARE(SamanKish::packMessage({{57, QString(300, QLatin1Char('a'))}}, testKey).mid(10, 2), hex("0300"));
+        QCOMPARE(packSamanKishMessage({{57, QString(300, QLatin1Char('a'))}}, testKey).mid(10, 2), hex("0300"));
     }
 
     void decode()
     {
-        const SamanKishFields f = SamanKish::parseFrame(exampleReply);
+        const SamanKishFields f = parseSamanKishMessage(exampleReply);
         QCOMPARE(f.at(3), QStringLiteral("000000"));
         QCOMPARE(f.at(4), QStringLiteral("000000150000"));
         QCOMPARE(f.at(11), QStringLiteral("000123"));
@@ -137,7 +137,7 @@ private slots:
         QString got;
         try {
             QStringList parts;
-            for (const auto &[n, v] : SamanKish::parseFrame(frame))
+            for (const auto &[n, v] : parseSamanKishMessage(frame))
                 parts << QString::number(n) + QLatin1Char('=') + v;
             got = parts.join(QLatin1Char(';'));
         } catch (const std::exception &e) {
@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(result->outcome, outcome);
         QCOMPARE(result->success, outcome == PaymentOutcome::Approved);
         QCOMPARE(sim.requests.size(), 1);
-        QCOMPARE(sim.requests.first(), SamanKish::buildRequest(150000, clock.at, testKey));
+        QCOMPARE(sim.requests.first(), buildSamanKishRequest(150000, clock.at, testKey));
     }
 
     // Whole dialogues: interim frames, the final response, the acknowledgement, then the ending.

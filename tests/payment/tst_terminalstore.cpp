@@ -192,8 +192,17 @@ private slots:
         auto firstLoad = [](PaymentTerminalStore *s, PaymentTerminalList **out) -> QCoro::Task<> {
             *out = co_await s->getPaymentTerminals();
         }(&store, &first);
-        const auto second = runTask(store.getPaymentTerminals());
+        // The second caller comes while the first waits for the bank list: what it gets must
+        // already carry the display texts.
+        std::optional<QString> secondSawButton;
+        const auto second = runTask([](PaymentTerminalStore *s, std::optional<QString> *button) -> QCoro::Task<PaymentTerminalList *> {
+            PaymentTerminalList *list = co_await s->getPaymentTerminals();
+            if (list && !list->empty())
+                *button = list->front().buttonText;
+            co_return list;
+        }(&store, &secondSawButton));
         QVERIFY(second && *second);
+        QCOMPARE(secondSawButton, std::optional<QString>(QStringLiteral(" - ")));
         brelo::test::spinFor(50);
         QCOMPARE(first, *second);
         QCOMPARE(banks.calls, 1);
