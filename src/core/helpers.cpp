@@ -141,6 +141,10 @@ QString formatThousands(std::optional<double> value)
     const double v = value.value_or(0.0);
     if (!std::isfinite(v))
         return QStringLiteral("0");
+    // Beyond the 64-bit range llround has no answer (it gives the most negative integer), so such
+    // values go through the locale's own grouping instead.
+    if (std::fabs(v) >= 9.2e18)
+        return numberLocale().toString(v, 'f', 0);
     // Round first so -0.4 reads "0", not "-0".
     return formatThousands(qint64(std::llround(v)));
 }

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QPainter>
 #include <stdexcept>
 
 namespace brelo::core {
@@ -244,6 +245,46 @@ TextStyle largeHintTextStyle()
     TextStyle s{hintText(), 19, 700};
     s.inheritWeight = activeBaseMode() == 1;
     return s;
+}
+
+namespace {
+constexpr qreal panelCurveDepth = 26;
+
+void fillPanel(QPainter &painter, const QPainterPath &path)
+{
+    QColor fill = navigationBackgroundColor();
+    fill.setAlphaF(0.9f);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(path, fill);
+    painter.restore();
+}
+} // namespace
+
+QPainterPath curvedTopPanelPath(const QRectF &box)
+{
+    QPainterPath path(box.topLeft());
+    path.quadTo(QPointF(box.left() + box.width() / 2, box.top() - panelCurveDepth), box.topRight());
+    path.lineTo(box.bottomRight());
+    path.lineTo(box.bottomLeft());
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath curvedBottomPanelPath(const QRectF &box)
+{
+    QPainterPath path(box.topLeft());
+    path.lineTo(box.bottomLeft());
+    path.quadTo(QPointF(box.left() + box.width() / 2, box.bottom() + panelCurveDepth), box.bottomRight());
+    path.lineTo(box.topRight());
+    path.closeSubpath();
+    return path;
+}
+
+void curvedTopPanelPainter(QPainter &painter, const QRectF &box) { fillPanel(painter, curvedTopPanelPath(box)); }
+void curvedBottomPanelPainter(QPainter &painter, const QRectF &box)
+{
+    fillPanel(painter, curvedBottomPanelPath(box));
 }
 
 bool registerAppFonts(const QString &fontFolder)

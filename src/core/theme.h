@@ -5,9 +5,13 @@
 #include "core/json.h"
 #include <QColor>
 #include <QFont>
+#include <QPainterPath>
+#include <QRectF>
 #include <QString>
 #include <array>
 #include <optional>
+
+class QPainter;
 
 namespace brelo::core {
 
@@ -86,6 +90,14 @@ TextStyle boldPrimaryTextStyle();
 TextStyle hintTextStyle();
 TextStyle smallHintTextStyle();
 TextStyle largeHintTextStyle();
+
+// The curved panels of the screens: the box filled with navigationBackgroundColor at opacity 0.9,
+// its top (or bottom) edge a quadratic curve between the two corners whose control point lies at
+// half the width, 26 beyond that edge, so the panel bows out of its box by 13 at the middle.
+QPainterPath curvedTopPanelPath(const QRectF &box);
+QPainterPath curvedBottomPanelPath(const QRectF &box);
+void curvedTopPanelPainter(QPainter &painter, const QRectF &box);
+void curvedBottomPanelPainter(QPainter &painter, const QRectF &box);
 
 // Loads the shipped fonts (assets/fonts beside the executable, or `fontFolder`) and registers the
 // families "IRANSans" (Persian digits) and "IRANSansEN". Returns false when none could be loaded.

@@ -159,6 +159,9 @@ private slots:
         QTest::newRow("small negative fraction") << -0.4 << "0";
         QTest::newRow("half rounds away") << 2.5 << "3";
         QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("beyond 64 bits") << 1e20 << "100,000,000,000,000,000,000";
+        QTest::newRow("beyond 64 bits, negative") << -1e19 << "-10,000,000,000,000,000,000";
+        QTest::newRow("just inside 64 bits") << 9.0e18 << "9,000,000,000,000,000,000";
     }
     void thousands()
     {

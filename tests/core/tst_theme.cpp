@@ -3,6 +3,8 @@
 #include "support/testenv.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -106,6 +108,49 @@ private slots:
         ensureThemeLoaded(2, AppFolder(dir.path())); // round trip: the file wins over mode 2
         QCOMPARE(activeBaseMode(), 1);
         QCOMPARE(themeSettingsToJson(*currentTheme()).dump(), std::string(text.constData()));
+    }
+    // A 100 x 50 box at (10, 30): the curve bows 13 beyond the curved edge at the middle and meets the
+    // box at the corners; everything else of the box is filled, nothing outside it.
+    void curvedPanels_data()
+    {
+        QTest::addColumn<bool>("top");
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("top: middle of the box") << true << QPoint(60, 55) << true;
+        QTest::newRow("top: inside the bow") << true << QPoint(60, 20) << true;
+        QTest::newRow("top: beyond the bow") << true << QPoint(60, 14) << false;
+        QTest::newRow("top: above a corner") << true << QPoint(12, 26) << false;
+        QTest::newRow("top: bottom edge is straight") << true << QPoint(60, 83) << false;
+        QTest::newRow("top: near a bottom corner") << true << QPoint(12, 78) << true;
+        QTest::newRow("bottom: middle of the box") << false << QPoint(60, 55) << true;
+        QTest::newRow("bottom: inside the bow") << false << QPoint(60, 89) << true;
+        QTest::newRow("bottom: beyond the bow") << false << QPoint(60, 95) << false;
+        QTest::newRow("bottom: below a corner") << false << QPoint(107, 84) << false;
+        QTest::newRow("bottom: top edge is straight") << false << QPoint(60, 27) << false;
+        QTest::newRow("bottom: near a top corner") << false << QPoint(107, 32) << true;
+    }
+    void curvedPanels()
+    {
+        QFETCH(bool, top);
+        QFETCH(QPoint, point);
+        QFETCH(bool, filled);
+        setActiveBaseMode(2);
+        QImage image(120, 110, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            const QRectF box(10, 30, 100, 50);
+            top ? curvedTopPanelPainter(painter, box) : curvedBottomPanelPainter(painter, box);
+        }
+        const QColor pixel = image.pixelColor(point);
+        if (!filled) {
+            QCOMPARE(pixel.alpha(), 0);
+            return;
+        }
+        const QColor expected = navigationBackgroundColor();
+        QVERIFY2(qAbs(pixel.alpha() - 230) <= 1, qPrintable(QString::number(pixel.alpha())));
+        QVERIFY(qAbs(pixel.red() - expected.red()) <= 2 && qAbs(pixel.green() - expected.green()) <= 2
+                && qAbs(pixel.blue() - expected.blue()) <= 2);
     }
     void weightsAndStyles()
     {
