@@ -146,7 +146,10 @@ ProgressButton::ProgressButton(ProgressButtonOptions options, QWidget *parent)
         row->addWidget(options_.child, 1);
     }
 
-    model_.onChanged = [this] { rebuildCaption(); };
+    model_.onChanged = [this] {
+        startColourTransition();
+        rebuildCaption();
+    };
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (model_.acceptsTaps() && options_.onPressed)
             options_.onPressed();
@@ -189,14 +192,18 @@ QString ProgressButton::shownText() const
     return c.detail.isEmpty() ? c.heading : c.heading + QLatin1Char('\n') + c.detail;
 }
 
-void ProgressButton::rebuildCaption()
+void ProgressButton::startColourTransition()
 {
-    const QColor from = currentColour();
+    // From the colour of the state just left (the model has already moved on), not from whatever
+    // the last transition reached: a finished transition rests on the new state's colour.
     colourAnim_.stop();
-    colourAnim_.setStartValue(from);
+    colourAnim_.setStartValue(colours_[size_t(model_.transitionFrom())]);
     colourAnim_.setEndValue(colours_[size_t(model_.state())]);
     colourAnim_.start();
+}
 
+void ProgressButton::rebuildCaption()
+{
     const ProgressCaption &c = model_.currentCaption();
     const core::TextStyle headingStyle = c.style.value_or(progressLabelStyle());
     core::TextStyle detailStyle = c.style.value_or(progressLabelStyle());

@@ -88,6 +88,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void startColourTransition();
     void rebuildCaption();
     ProgressButtonOptions options_;
     ProgressButtonModel model_;

@@ -279,6 +279,9 @@ void TextBox::onUserEdit()
 
 void TextBox::handleChange(const QString &text)
 {
+    // The touch keyboard edits the field directly: what it typed is the old value the next
+    // hardware key is judged against.
+    last_ = currentValue();
     const QString normalised = normalizePersianDigits(text);
     if (options_.required)
         valid_ = !normalised.isEmpty();

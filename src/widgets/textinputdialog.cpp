@@ -123,10 +123,13 @@ PriceRangeDialog::PriceRangeDialog(const PriceRange &record, const PriceChooserF
     ProgressButtonOptions okOptions;
     okOptions.label = pick(QStringLiteral("تایید"), QStringLiteral("Ok"));
     okOptions.onPressed = [this, onConfirm] {
-        const PriceRange chosen = working_;
-        closeIfPossible(this);
+        // The owner hears the choice while the dialog is still up; this dialog closes by its own
+        // handle, so whatever the owner opens meanwhile stays.
+        QPointer<PriceRangeDialog> self(this);
         if (onConfirm)
-            onConfirm(chosen.first, chosen.second);
+            onConfirm(working_.first, working_.second);
+        if (self)
+            closeIfPossible(self);
     };
     ok_ = new ProgressButton(okOptions, this);
     ok_->setObjectName(QStringLiteral("okButton"));

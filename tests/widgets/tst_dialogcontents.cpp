@@ -122,11 +122,16 @@ void TestDialogContents::priceRangeKeepsTheRecordIds()
         return new QLabel(label);
     };
     QStringList confirmed;
-    DialogHandle *h = showPriceRangeDialog(window_.get(), {"atb|1002", "atb|1003"}, chooser,
-                                           [&](const QString &a, const QString &b) { confirmed = {a, b}; });
+    QPointer<DialogHandle> h;
+    bool openWhenConfirmed = false;
+    h = showPriceRangeDialog(window_.get(), {"atb|1002", "atb|1003"}, chooser, [&](const QString &a, const QString &b) {
+        confirmed = {a, b};
+        openWhenConfirmed = h && !h->isClosed();
+    });
     QCOMPARE(labels, (QStringList{"First price (Larger)=atb|1002", "Second price (Smaller)=atb|1003"}));
     h->panel()->findChild<PriceRangeDialog *>()->okButton()->click();
     QCOMPARE(confirmed, (QStringList{"atb|1002", "atb|1003"}));
+    QVERIFY(openWhenConfirmed); // the choice first, then the close
     QVERIFY(h->isClosed());
     h = showPriceRangeDialog(window_.get(), {"a", "b"}, chooser, [&](const QString &a, const QString &b) { confirmed = {a, b}; });
     callbacks.last()("c"); // the second chooser changed; the two are not compared

@@ -3,6 +3,7 @@
 #include "widgets/progressbutton.h"
 #include <QLabel>
 #include <QtTest>
+#include <cstdlib>
 #include <map>
 
 using namespace brelo;
@@ -42,6 +43,8 @@ private slots:
     void captions_data();
     void captions();
     void tapsAndWidth();
+    void colourTransitions_data();
+    void colourTransitions();
 };
 
 void TestProgressButton::fallsBackToIdle_data()
@@ -148,6 +151,51 @@ void TestProgressButton::tapsAndWidth()
     QTRY_COMPARE(button.state(), S::idle); // the injected delay
     QCOMPARE(button.currentColour().isValid(), true);
     QCOMPARE(progressButtonStateText(S::alarm), QStringLiteral("ProgressButtonState.alarm"));
+}
+
+namespace {
+// How far two colours lie apart, summed over the channels.
+int colourDistance(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue())
+        + std::abs(a.alpha() - b.alpha());
+}
+} // namespace
+
+void TestProgressButton::colourTransitions_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::newRow("idle to success") << int(S::idle) << int(S::success);
+    QTest::newRow("loading to fail") << int(S::loading) << int(S::fail);
+    QTest::newRow("alarm to loading") << int(S::alarm) << int(S::loading);
+    QTest::newRow("success back to idle by itself") << int(S::success) << -1;
+}
+
+void TestProgressButton::colourTransitions()
+{
+    // A state change fades from the colour of the state left to the new one; it never jumps.
+    QFETCH(int, first);
+    QFETCH(int, second);
+    ProgressButtonOptions o;
+    o.label = QStringLiteral("Save");
+    o.finalDelayMs = 600;
+    ProgressButton button(o);
+    button.show();
+    if (first != int(S::idle))
+        button.setState(S(first));
+    QTRY_COMPARE(button.currentColour(), button.stateColour(S(first)));
+    const S target = second < 0 ? S::idle : S(second);
+    QVERIFY(button.stateColour(S(first)) != button.stateColour(target));
+    if (second >= 0)
+        button.setState(target);
+    else
+        QTRY_COMPARE(button.state(), S::idle);
+    const QColor justAfter = button.currentColour();
+    QVERIFY2(colourDistance(justAfter, button.stateColour(S(first)))
+                 < colourDistance(justAfter, button.stateColour(target)),
+             qPrintable(justAfter.name()));
+    QTRY_COMPARE(button.currentColour(), button.stateColour(target));
 }
 
 QTEST_MAIN(TestProgressButton)

@@ -48,6 +48,8 @@ private slots:
     void passwordEyeAndClearButton();
     void directionFollowsModeAndLanguage();
     void focusOpensTheKeyboard();
+    void keyboardThenHardwareKeys_data();
+    void keyboardThenHardwareKeys();
     void formValueAndEditedMark();
 
 private:
@@ -326,6 +328,51 @@ void TestTextBox::focusOpensTheKeyboard()
     QVERIFY(!keyboard.targetField());
     QVERIFY(!keyboard.isVisible());
     keyboard.insertText(QStringLiteral("x")); // must not touch freed memory
+}
+
+void TestTextBox::keyboardThenHardwareKeys_data()
+{
+    // What the touch keyboard typed is the box's text: a refused hardware key goes back to it, not
+    // to the text before the keyboard typed.
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("maxLines");
+    QTest::addColumn<QString>("onKeyboard");
+    QTest::addColumn<QString>("onHardware");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("integer refuses a letter") << "integer" << 1 << "12" << "a" << "12";
+    QTest::newRow("integer takes a digit") << "integer" << 1 << "12" << "3" << "123";
+    QTest::newRow("length limit counts the keyboard's text") << "plain" << 1 << "abc" << "de" << "abc";
+    QTest::newRow("multi-line plain refuses a slash") << "plain" << 2 << "ab" << "/" << "ab";
+}
+
+void TestTextBox::keyboardThenHardwareKeys()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, maxLines);
+    QFETCH(QString, onKeyboard);
+    QFETCH(QString, onHardware);
+    QFETCH(QString, shown);
+    keyboardSetting_ = true;
+    TextBoxOptions o;
+    o.isInteger = mode == "integer";
+    o.maxLines = maxLines;
+    o.maxLength = 3;
+    // Shared: the box still commits when the window goes away after the test.
+    auto last = std::make_shared<QVariant>();
+    o.onValueChanged = [last](const QVariant &v) { *last = v; };
+    auto *box = new TextBox(o);
+    layout_->addWidget(box);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    auto &keyboard = TouchKeyboardOverlay::instance();
+    box->editor()->setFocus();
+    QTRY_COMPARE(keyboard.targetField(), box->editor());
+    for (QChar c : onKeyboard)
+        keyboard.insertText(QString(c));
+    QCOMPARE(box->text(), onKeyboard);
+    typeText(box->editor(), onHardware);
+    QCOMPARE(box->text(), shown);
+    QCOMPARE(last->toString(), shown);
 }
 
 void TestTextBox::formValueAndEditedMark()
