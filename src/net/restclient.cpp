@@ -137,7 +137,10 @@ bool shouldRetryApiCall(const HttpError &error, int /*attempt*/)
 QString apiBaseUrl()
 {
     const auto &globals = core::connectionGlobals();
-    return QStringLiteral("http://") + globals.host + QLatin1Char(':') + globals.port + QLatin1Char('/');
+    // An IPv6 literal goes in brackets, or its colons would be read as the port's.
+    const bool ipv6 = globals.host.contains(QLatin1Char(':')) && !globals.host.startsWith(QLatin1Char('['));
+    const QString host = ipv6 ? QLatin1Char('[') + globals.host + QLatin1Char(']') : globals.host;
+    return QStringLiteral("http://") + host + QLatin1Char(':') + globals.port + QLatin1Char('/');
 }
 
 RestEnvironment &restEnvironment()

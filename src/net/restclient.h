@@ -113,7 +113,7 @@ QString httpErrorLogLine(const HttpError &error);
 bool shouldRetryApiCall(const HttpError &error, int attempt);
 bool isRetryableStatus(int status);
 
-// "http://" + host + ":" + port + "/" from the connection globals.
+// "http://" + host + ":" + port + "/" from the connection globals (an IPv6 host in brackets).
 QString apiBaseUrl();
 
 // What every client shares: the delays' clock and the network access manager. One per process;

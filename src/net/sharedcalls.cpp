@@ -29,7 +29,23 @@ std::optional<std::vector<core::BankAccount>> &bankListCache()
     return cache;
 }
 
-void clearBankListCache() { bankListCache().reset(); }
+namespace {
+
+// Moves on with every drop of the bank list: a fetch that began before a drop may hold the list
+// from before the change that caused the drop, so it must not become the cache.
+quint64 &bankListGeneration()
+{
+    static quint64 generation = 0;
+    return generation;
+}
+
+} // namespace
+
+void clearBankListCache()
+{
+    bankListCache().reset();
+    ++bankListGeneration();
+}
 
 std::function<SignedInPermissions()> &signedInPermissionsSource()
 {
@@ -126,16 +142,20 @@ QCoro::Task<std::vector<core::BankAccount>> fetchBanks(bool ifConnectToPaymentTe
 QCoro::Task<std::vector<core::BankAccount>> bankListForSearch(BankFilter filter)
 {
     try {
+        std::optional<std::vector<core::BankAccount>> fetched;
         if (!bankListCache()) {
             // Always the whole list: the filters are applied here, so a first caller asking for
-            // less cannot shorten what later callers get. A failed fetch is not kept.
-            auto fetched = co_await fetchBankList(false, false);
+            // less cannot shorten what later callers get. A failed fetch is not kept, nor one
+            // overtaken by a drop of the list while it ran (this caller still gets it).
+            const quint64 generation = bankListGeneration();
+            fetched = co_await fetchBankList(false, false);
             if (!fetched)
                 co_return std::vector<core::BankAccount>{};
-            bankListCache() = std::move(*fetched);
+            if (generation == bankListGeneration())
+                bankListCache() = *fetched;
         }
         std::vector<core::BankAccount> banks;
-        for (const auto &bank : *bankListCache()) {
+        for (const auto &bank : fetched ? *fetched : *bankListCache()) {
             if (filter.justActives && bank.state == 1)
                 continue;
             if (filter.connectedToPaymentTerminal && !bank.connectToPos)

@@ -28,6 +28,9 @@ private slots:
 
     void headers_data();
     void headers();
+    void baseAddress_data();
+    void baseAddress();
+    void serverOnIpv6Loopback();
     void bodyAndPath_data();
     void bodyAndPath();
     void refusedBeforeSending_data();
@@ -87,6 +90,50 @@ void TestRestClient::headers()
     QCOMPARE(seen.hasHeader("Authorization"), authorization.has_value());
     if (authorization)
         QCOMPARE(QString::fromUtf8(seen.header("Authorization")), *authorization);
+}
+
+void TestRestClient::baseAddress_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("base");
+
+    QTest::newRow("nothing set") << QString() << QString() << QStringLiteral("http://:/");
+    QTest::newRow("host only") << QStringLiteral("192.168.1.20") << QString() << QStringLiteral("http://192.168.1.20:/");
+    QTest::newRow("port only") << QString() << QStringLiteral("36366") << QStringLiteral("http://:36366/");
+    QTest::newRow("IPv4") << QStringLiteral("192.168.1.20") << QStringLiteral("36366")
+                          << QStringLiteral("http://192.168.1.20:36366/");
+    QTest::newRow("host name") << QStringLiteral("kiosk-server.local") << QStringLiteral("80")
+                               << QStringLiteral("http://kiosk-server.local:80/");
+    QTest::newRow("IPv6 in brackets") << QStringLiteral("fd00::20") << QStringLiteral("36366")
+                                      << QStringLiteral("http://[fd00::20]:36366/");
+}
+
+void TestRestClient::baseAddress()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, port);
+    QFETCH(QString, base);
+    auto &globals = core::connectionGlobals();
+    globals.host = host;
+    globals.port = port;
+    QCOMPARE(net::apiBaseUrl(), base);
+    QCOMPARE(net::createApiClient().baseUrl(), base);
+}
+
+void TestRestClient::serverOnIpv6Loopback()
+{
+    // The settings accept an IPv6 server address; every call must reach it.
+    sim::SimServer server(sim::SimShop::sample());
+    if (server.start(QHostAddress::LocalHostIPv6) == 0)
+        QSKIP("no IPv6 loopback here");
+    server.shop().setRequireToken(false);
+    test::pointConnectionAt(server.port());
+    core::connectionGlobals().host = QStringLiteral("::1");
+    const auto outcome = test::callNow(net::createApiClient().post(QStringLiteral("GlobalSettings/getSettings")));
+    QVERIFY2(outcome.response, qPrintable(test::readAppLog()));
+    QVERIFY(outcome.response->body.contains("priceType"));
+    QCOMPARE(server.requests().size(), 1);
 }
 
 void TestRestClient::bodyAndPath_data()

@@ -137,6 +137,7 @@ private slots:
     void globalSettingsCachedNeverNone();
     void bankListCacheAndFilters();
     void bankFetchFailureNotKept();
+    void bankFetchOvertakenByDropNotKept();
     void unfinalizedBalance_data();
     void unfinalizedBalance();
     void printDesignErrorDialog_data();
@@ -305,6 +306,26 @@ void TestSharedCalls::bankFetchFailureNotKept()
     f.sim.script(QStringLiteral("Bank/getAll"), ScriptedReply::json(200, core::Json::array({{{"bankName", "no id"}}})));
     QVERIFY(QCoro::waitFor(net::bankListForSearch({})).empty());
     QVERIFY(!net::bankListCache());
+}
+
+void TestSharedCalls::bankFetchOvertakenByDropNotKept()
+{
+    test::SimFixture f;
+    f.signIn();
+    // The first fetch is answered late with the list from before a change of the banks; the
+    // change drops the list and loads it again, and that answer comes first.
+    const core::Json before = core::Json::array({f.sim.shop().data()["banks"][0]});
+    f.sim.script(QStringLiteral("Bank/getAll"), ScriptedReply::json(200, before).after(400ms).once());
+    bool asked = false;
+    f.sim.onRequest = [&](const sim::RecordedRequest &) { asked = true; };
+    auto early = net::bankListForSearch({});
+    QTRY_VERIFY(asked);
+    QCoro::waitFor(net::reloadBankList());
+    QCOMPARE(net::bankListCache()->size(), size_t(4));
+    QCOMPARE(QCoro::waitFor(std::move(early)).size(), size_t(1)); // its caller still gets what it fetched
+    QVERIFY(net::bankListCache());
+    QCOMPARE(net::bankListCache()->size(), size_t(4));
+    QCOMPARE(f.sim.requestsTo(QStringLiteral("Bank/getAll")).size(), 2);
 }
 
 void TestSharedCalls::unfinalizedBalance_data()
