@@ -253,6 +253,11 @@ void GridDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelInd
     // Each change is written as it is typed.
 }
 
+bool GridDelegate::editorEvent(QEvent *, QAbstractItemModel *, const QStyleOptionViewItem &, const QModelIndex &)
+{
+    return false;
+}
+
 void GridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const
 {
     QRect r(0, 0, editorWidth, std::min(option.rect.height(), editor->sizeHint().height()));

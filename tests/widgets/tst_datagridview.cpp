@@ -131,6 +131,14 @@ private slots:
         QCOMPARE(grid->engine().selection().index, 1);
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, centreOf(t, 1, c));
         QCOMPARE(rows[1]->value("check").toBool(), false);
+        // A tap anywhere in the cell turns the check over exactly once, also at its edges.
+        const QRect cell = t->visualRect(grid->model().index(1, c));
+        for (int x = cell.left() + 2; x < cell.right() - 1; x += 4) {
+            const bool before = rows[1]->value("check").toBool();
+            QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, QPoint(x, cell.center().y()));
+            QVERIFY2(rows[1]->value("check").toBool() != before, qPrintable(QString("tap at x %1").arg(x - cell.left())));
+        }
+        rows[1]->insert("check", false);
         auto *all = qobject_cast<CheckBoxField *>(grid->header()->checkAllBox());
         QVERIFY(all);
         all->toggle();
