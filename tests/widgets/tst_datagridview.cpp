@@ -209,6 +209,27 @@ private slots:
         QVERIFY(!grid->totalsButton("name"));
     }
 
+    void filterInputsStandCentredInTheirCells()
+    {
+        GridOptions o;
+        o.columns = {{"name", gridColumn("Good", "str")},       {"count", gridColumn("Quantity", "num")},
+                     {"date", gridColumn("Date", "date", "d")},  {"kind", gridColumn("Kind", "list")},
+                     {"active", gridColumn("Active", "bool")}};
+        o.rows = makeGridRows({{{"name", "Tea"}, {"count", 1}, {"date", "2024-05-05"}, {"kind", "A"}, {"active", true}}});
+        auto grid = makeGrid(o);
+        grid->setHeaderOptions(true, false);
+        QTest::qWait(10);
+        GridHeaderStrip *h = grid->header();
+        const auto &cols = grid->engine().effectiveColumns();
+        for (int i = 0; i < cols.size(); ++i) {
+            QWidget *input = grid->filterInput(cols.keyAt(i));
+            QVERIFY2(input, qPrintable(cols.keyAt(i)));
+            const QRect cell = h->columnRect(i);
+            QVERIFY2(cell.contains(input->geometry()), qPrintable(cols.keyAt(i)));
+            QVERIFY2(std::abs(input->geometry().center().y() - cell.center().y()) <= 1, qPrintable(cols.keyAt(i)));
+        }
+    }
+
     void widthsGrowOnlyAndFollowSwitches()
     {
         GridOptions o;
