@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -228,6 +230,29 @@ private slots:
             QVERIFY2(cell.contains(input->geometry()), qPrintable(cols.keyAt(i)));
             QVERIFY2(std::abs(input->geometry().center().y() - cell.center().y()) <= 1, qPrintable(cols.keyAt(i)));
         }
+    }
+
+    void linkIconsTakeTheirColour()
+    {
+        // An owner's glyph in one colour is drawn in the link's colour, as icon fonts are.
+        QPixmap glyph(32, 32);
+        glyph.fill(Qt::black);
+        GridLinkAction tinted;
+        tinted.icon = QIcon(glyph);
+        tinted.colour = QColor(0xE8, 0x11, 0x23);
+        tinted.size = 30;
+        GridLinkAction plain = tinted;
+        plain.colour = QColor(); // no colour: the icon as it is
+        GridOptions o;
+        o.columns = basketColumns();
+        o.rows = basket();
+        o.links = {tinted, plain};
+        auto grid = makeGrid(o);
+        QTableView *t = grid->body();
+        const QImage shot = t->viewport()->grab().toImage();
+        const qreal dpr = shot.devicePixelRatio();
+        QCOMPARE(shot.pixelColor(centreOf(t, 0, 0) * dpr).rgb(), tinted.colour.rgb());
+        QCOMPARE(shot.pixelColor(centreOf(t, 0, 1) * dpr).rgb(), QColor(Qt::black).rgb());
     }
 
     void widthsGrowOnlyAndFollowSwitches()
