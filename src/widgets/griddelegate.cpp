@@ -193,10 +193,19 @@ void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const 
         const auto &link = model_.engine().options().links.at(c.link);
         const int size = std::min(int(link.size), std::min(content.width(), r.height()));
         const QRect box = iconRect(size);
-        if (!link.icon.isNull())
+        if (!link.icon.isNull() && link.colour.isValid()) {
+            // The icon is a one-colour glyph drawn in the link's colour, as icon fonts are.
+            QPixmap glyph = link.icon.pixmap(box.size(), p->device()->devicePixelRatioF());
+            QPainter tint(&glyph);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(QRectF(QPointF(0, 0), glyph.deviceIndependentSize()), link.colour);
+            tint.end();
+            p->drawPixmap(box, glyph);
+        } else if (!link.icon.isNull()) {
             link.icon.paint(p, box);
-        else
+        } else {
             drawIcon(*p, GridIcon::Link, box, link.colour.isValid() ? link.colour : ink);
+        }
         break;
     }
     case Kind::Check: {
@@ -251,6 +260,11 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
 void GridDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const
 {
     // Each change is written as it is typed.
+}
+
+bool GridDelegate::editorEvent(QEvent *, QAbstractItemModel *, const QStyleOptionViewItem &, const QModelIndex &)
+{
+    return false;
 }
 
 void GridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const

@@ -14,6 +14,7 @@
 #include "widgets/gridmodel.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -314,6 +315,11 @@ void GridHeaderStrip::relayout()
                 r.setLeft(r.left() + DataGrid::sortArrowWidth);
             else
                 r.setRight(r.right() - DataGrid::sortArrowWidth);
+            // Vertically centred in its cell, at the height the input keeps (text boxes fix theirs).
+            const int h = f->maximumHeight() < r.height()
+                ? std::max(f->minimumHeight(), f->maximumHeight())
+                : std::clamp(f->sizeHint().height(), std::min(f->minimumHeight(), r.height()), r.height());
+            r = QRect(r.left(), cell.top() + (cell.height() - h) / 2, r.width(), h);
             f->setGeometry(r);
         }
         if (key == checkKey && checkAll_) {

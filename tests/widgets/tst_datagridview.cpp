@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -131,6 +133,14 @@ private slots:
         QCOMPARE(grid->engine().selection().index, 1);
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, centreOf(t, 1, c));
         QCOMPARE(rows[1]->value("check").toBool(), false);
+        // A tap anywhere in the cell turns the check over exactly once, also at its edges.
+        const QRect cell = t->visualRect(grid->model().index(1, c));
+        for (int x = cell.left() + 2; x < cell.right() - 1; x += 4) {
+            const bool before = rows[1]->value("check").toBool();
+            QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, QPoint(x, cell.center().y()));
+            QVERIFY2(rows[1]->value("check").toBool() != before, qPrintable(QString("tap at x %1").arg(x - cell.left())));
+        }
+        rows[1]->insert("check", false);
         auto *all = qobject_cast<CheckBoxField *>(grid->header()->checkAllBox());
         QVERIFY(all);
         all->toggle();
@@ -199,6 +209,50 @@ private slots:
         grid->totalsButton("count")->menu()->actions().at(2)->trigger();
         QCOMPARE(grid->totalsField("count")->text(), QStringLiteral("1"));
         QVERIFY(!grid->totalsButton("name"));
+    }
+
+    void filterInputsStandCentredInTheirCells()
+    {
+        GridOptions o;
+        o.columns = {{"name", gridColumn("Good", "str")},       {"count", gridColumn("Quantity", "num")},
+                     {"date", gridColumn("Date", "date", "d")},  {"kind", gridColumn("Kind", "list")},
+                     {"active", gridColumn("Active", "bool")}};
+        o.rows = makeGridRows({{{"name", "Tea"}, {"count", 1}, {"date", "2024-05-05"}, {"kind", "A"}, {"active", true}}});
+        auto grid = makeGrid(o);
+        grid->setHeaderOptions(true, false);
+        QTest::qWait(10);
+        GridHeaderStrip *h = grid->header();
+        const auto &cols = grid->engine().effectiveColumns();
+        for (int i = 0; i < cols.size(); ++i) {
+            QWidget *input = grid->filterInput(cols.keyAt(i));
+            QVERIFY2(input, qPrintable(cols.keyAt(i)));
+            const QRect cell = h->columnRect(i);
+            QVERIFY2(cell.contains(input->geometry()), qPrintable(cols.keyAt(i)));
+            QVERIFY2(std::abs(input->geometry().center().y() - cell.center().y()) <= 1, qPrintable(cols.keyAt(i)));
+        }
+    }
+
+    void linkIconsTakeTheirColour()
+    {
+        // An owner's glyph in one colour is drawn in the link's colour, as icon fonts are.
+        QPixmap glyph(32, 32);
+        glyph.fill(Qt::black);
+        GridLinkAction tinted;
+        tinted.icon = QIcon(glyph);
+        tinted.colour = QColor(0xE8, 0x11, 0x23);
+        tinted.size = 30;
+        GridLinkAction plain = tinted;
+        plain.colour = QColor(); // no colour: the icon as it is
+        GridOptions o;
+        o.columns = basketColumns();
+        o.rows = basket();
+        o.links = {tinted, plain};
+        auto grid = makeGrid(o);
+        QTableView *t = grid->body();
+        const QImage shot = t->viewport()->grab().toImage();
+        const qreal dpr = shot.devicePixelRatio();
+        QCOMPARE(shot.pixelColor(centreOf(t, 0, 0) * dpr).rgb(), tinted.colour.rgb());
+        QCOMPARE(shot.pixelColor(centreOf(t, 0, 1) * dpr).rgb(), QColor(Qt::black).rgb());
     }
 
     void widthsGrowOnlyAndFollowSwitches()

@@ -109,7 +109,11 @@ int main(int argc, char **argv)
         grid.totalsButton("totalPrice")->menu()->actions().at(0)->trigger();
         grid.totalsButton("unitPrice")->menu()->actions().at(3)->trigger();
         save(&grid, "grid-filters-totals");
-        grid.engine().onFilterChanged("name", "1");
+        // Typed into the name filter, as a user filters.
+        if (auto *box = qobject_cast<TextBox *>(grid.filterInput("name"))) {
+            QKeyEvent one(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+            QApplication::sendEvent(box->editor(), &one);
+        }
         grid.engine().toggleSort("totalPrice");
         grid.engine().toggleSort("totalPrice");
         save(&grid, "grid-filtered-sorted");
