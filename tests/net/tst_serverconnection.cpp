@@ -380,21 +380,37 @@ private slots:
         QCOMPARE(f.settings.first, !connected);
     }
 
+    // The reason stays on the Ok button (its alarm falls back to idle by itself); no token is
+    // asked for and nothing is sent to the desk calls.
+    void missingChoicesAlarmTheOkButton_data()
+    {
+        QTest::addColumn<std::vector<CashDesk>>("desks");
+        QTest::addColumn<std::vector<FiscalYear>>("years");
+        QTest::addColumn<QString>("alarm");
+        const std::vector<CashDesk> oneDesk{{"d1", "A", std::nullopt, "w"}};
+        const std::vector<FiscalYear> oneYear{{"db1402", "1402"}};
+        QTest::newRow("no desk") << std::vector<CashDesk>{} << oneYear << "Choose a POS!";
+        QTest::newRow("desk without an id") << std::vector<CashDesk>{{"", "A", std::nullopt, "w"}} << oneYear
+                                            << "Choose a POS!";
+        QTest::newRow("no fiscal year") << oneDesk << std::vector<FiscalYear>{} << "Select the fiscal year";
+        QTest::newRow("neither") << std::vector<CashDesk>{} << std::vector<FiscalYear>{} << "Choose a POS!";
+    }
     void missingChoicesAlarmTheOkButton()
     {
+        QFETCH(std::vector<CashDesk>, desks);
+        QFETCH(std::vector<FiscalYear>, years);
+        QFETCH(QString, alarm);
         Fakes f;
-        f.api.desks = {};
+        f.api.desks = desks;
+        f.api.years = years;
         auto &c = f.ready();
         f.settings.token = true;
         QCoro::waitFor(c.signInToServer());
-        QCOMPARE(f.ui.ok, ButtonState::idle);
-        QCOMPARE(f.ui.okText, QString()); // the alarm was shown, then the run ended idle
+        QCOMPARE(f.ui.ok, ButtonState::alarm);
+        QCOMPARE(f.ui.okText, alarm);
+        QCOMPARE(f.api.calls, (QStringList{"Updater/allowKioskVersion", "Updater/allowServiceVersion"}));
         QCOMPARE(f.connected, 0);
-        f.api.desks = {{"d1", "A", std::nullopt, "w"}};
-        f.api.years = {};
-        QCoro::waitFor(c.loadFiscalYearsAndCashDesks());
-        QCoro::waitFor(c.signInToServer());
-        QCOMPARE(f.connected, 0);
+        QVERIFY(!c.signingIn()); // a later press runs again
     }
 
     void firstSignInSetsTheGlobals()

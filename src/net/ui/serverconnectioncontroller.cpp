@@ -281,14 +281,14 @@ void ServerConnectionController::setUseLocalKeyboard(bool on)
     settings_.save();
 }
 
-QCoro::Task<bool> ServerConnectionController::checkVersionsAndChoices()
+QCoro::Task<ServerConnectionController::ChecksVerdict> ServerConnectionController::checkVersionsAndChoices()
 {
     if (updating_)
-        co_return false;
+        co_return ChecksVerdict::stop;
     const std::optional<bool> kiosk = co_await api_.checkKioskVersionAllowed();
     const std::optional<bool> service = co_await api_.checkServiceVersionAllowed();
     if (!kiosk || !service)
-        co_return false;
+        co_return ChecksVerdict::stop;
     const QString alarmTitle = pick(QStringLiteral("هشدار"), QStringLiteral("Alarm"));
     const QString understood = pick(QStringLiteral("متوجه شدم"), QStringLiteral("I Understand"));
     if (!*kiosk) {
@@ -299,7 +299,7 @@ QCoro::Task<bool> ServerConnectionController::checkVersionsAndChoices()
                                      understood);
             co_await ui_.runKioskUpdater();
         }
-        co_return false;
+        co_return ChecksVerdict::stop;
     }
     if (!*service) {
         if (ui_.isShown())
@@ -307,17 +307,17 @@ QCoro::Task<bool> ServerConnectionController::checkVersionsAndChoices()
                                      pick(QStringLiteral("نسخه سرویس نیاز به به روز رسانی دارد"),
                                           QStringLiteral("The service version needs to be updated")),
                                      understood);
-        co_return false;
+        co_return ChecksVerdict::stop;
     }
     if (chosenCashDesk_ < 0 || cashDesks_[size_t(chosenCashDesk_)].id.isEmpty()) {
         ui_.setOkState(ButtonState::alarm, pick(QStringLiteral("صندوق را انتخاب کنید!"), QStringLiteral("Choose a POS!")));
-        co_return false;
+        co_return ChecksVerdict::stopShownOnOk;
     }
     if (chosenFiscalYear_ < 0) {
         ui_.setOkState(ButtonState::alarm, pick(QStringLiteral("سال مالی را انتخاب کنید"), QStringLiteral("Select the fiscal year")));
-        co_return false;
+        co_return ChecksVerdict::stopShownOnOk;
     }
-    co_return true;
+    co_return ChecksVerdict::goOn;
 }
 
 QCoro::Task<bool> ServerConnectionController::ensureKioskToken()
@@ -387,7 +387,16 @@ QCoro::Task<> ServerConnectionController::runSignIn()
         co_return;
     }
     ui_.setOkState(ButtonState::loading, pick(QStringLiteral("ارتباط با سرور..."), QStringLiteral("Connecting to the server...")));
-    if (!settings_.serverChosen() || !co_await checkVersionsAndChoices() || !co_await ensureKioskToken()) {
+    if (!settings_.serverChosen()) {
+        ui_.setOkState(ButtonState::idle);
+        co_return;
+    }
+    // A missing cash desk or fiscal year stays on the Ok button until its alarm falls back by
+    // itself: setting idle at once would hide why nothing happened.
+    const ChecksVerdict checks = co_await checkVersionsAndChoices();
+    if (checks == ChecksVerdict::stopShownOnOk)
+        co_return;
+    if (checks == ChecksVerdict::stop || !co_await ensureKioskToken()) {
         ui_.setOkState(ButtonState::idle);
         co_return;
     }
