@@ -39,6 +39,17 @@ public:
     QCoro::Task<bool> resolve(QString, std::chrono::milliseconds) override { co_return false; }
 };
 
+// Whether a picture shows anything: a glyph missing from the machine's fonts draws nothing.
+bool hasInk(const QPixmap &pixmap)
+{
+    const QImage image = pixmap.toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 128)
+                return true;
+    return false;
+}
+
 } // namespace
 
 class TestConnectionDialogs : public QObject {
@@ -154,12 +165,13 @@ private slots:
         QTest::addColumn<St>("to");
         QTest::addColumn<QColor>("start");
         QTest::addColumn<QColor>("end");
+        QTest::addColumn<bool>("spins"); // the mark of a running step is a turning ring
         const QColor amber(0xDF, 0x70, 0x34), green(0x16, 0xB2, 0x26), red(0xFA, 0x0F, 0x0F), hint(0x95, 0xDD, 0xE3);
-        QTest::newRow("pending to running") << St::pending << St::running << hint << amber;
-        QTest::newRow("running to success") << St::running << St::success << amber << green;
-        QTest::newRow("running to failure") << St::running << St::failure << amber << red;
-        QTest::newRow("running to skipped") << St::running << St::skipped << amber << hint;
-        QTest::newRow("failure to pending (run again)") << St::failure << St::pending << red << hint;
+        QTest::newRow("pending to running") << St::pending << St::running << hint << amber << true;
+        QTest::newRow("running to success") << St::running << St::success << amber << green << false;
+        QTest::newRow("running to failure") << St::running << St::failure << amber << red << false;
+        QTest::newRow("running to skipped") << St::running << St::skipped << amber << hint << false;
+        QTest::newRow("failure to pending (run again)") << St::failure << St::pending << red << hint << false;
     }
     void stepRowFadesToStatusColour()
     {
@@ -167,14 +179,17 @@ private slots:
         QFETCH(St, to);
         QFETCH(QColor, start);
         QFETCH(QColor, end);
+        QFETCH(bool, spins);
         DiagnosticStepRow row;
         row.setResult({S::serverPort, from, {}});
         QCOMPARE(row.colour(), start); // a new row has no colour to fade from
+        QCOMPARE(row.spinner().state() == QAbstractAnimation::Running, from == St::running);
         row.setResult({S::serverPort, to, "message"});
         QCOMPARE(row.fade().state(), QAbstractAnimation::Running);
         QCOMPARE(row.fade().duration(), 180);
         QTRY_COMPARE(row.colour(), end);
         QCOMPARE(row.fade().state(), QAbstractAnimation::Stopped);
+        QCOMPARE(row.spinner().state() == QAbstractAnimation::Running, spins);
         row.setResult({S::serverPort, to, "message"}); // same status again: nothing to animate
         QCOMPARE(row.fade().state(), QAbstractAnimation::Stopped);
     }
@@ -200,12 +215,22 @@ private slots:
         for (const char *name : {"tryAgainButton", "closeButton", "exitButton", "headerClose"})
             QVERIFY2(!dialog->findChild<QPushButton *>(name)->isEnabled(), name);
         QVERIFY(!dialog->findChild<QWidget *>("addressField")->isEnabled());
+        const auto spinning = [dialog] {
+            const auto rows = dialog->findChildren<QFrame *>("stepRow");
+            return std::count_if(rows.begin(), rows.end(), [](QFrame *r) {
+                const auto *row = dynamic_cast<DiagnosticStepRow *>(r);
+                return row && row->spinner().state() == QAbstractAnimation::Running;
+            });
+        };
+        QTRY_COMPARE(spinning(), 1); // the step being checked turns
         dialog->requestClose(); // while running: stays open
         QVERIFY(handle && !handle->isClosed());
         QCoro::waitFor(std::move(run));
         QVERIFY(handle && !handle->isClosed()); // no success: the operator reads the results
         QVERIFY(dialog->findChild<QPushButton *>("tryAgainButton")->isEnabled());
         QVERIFY(dialog->findChild<QLabel *>("summaryHint")->text().contains("firewall"));
+        QVERIFY(hasInk(dialog->findChild<QLabel *>("summaryIcon")->pixmap()));
+        QCOMPARE(spinning(), 0);
         const QList<QFrame *> rows = dialog->findChildren<QFrame *>("stepRow");
         QCOMPARE(rows.size(), 6);
         QVERIFY(applied.isEmpty());
