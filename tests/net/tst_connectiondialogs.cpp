@@ -229,7 +229,8 @@ private slots:
         QVERIFY(handle && !handle->isClosed()); // no success: the operator reads the results
         QVERIFY(dialog->findChild<QPushButton *>("tryAgainButton")->isEnabled());
         QVERIFY(dialog->findChild<QLabel *>("summaryHint")->text().contains("firewall"));
-        QVERIFY(hasInk(dialog->findChild<QLabel *>("summaryIcon")->pixmap()));
+        for (const char *name : {"summaryIcon", "headerIcon"})
+            QVERIFY2(hasInk(dialog->findChild<QLabel *>(name)->pixmap()), name);
         QCOMPARE(spinning(), 0);
         const QList<QFrame *> rows = dialog->findChildren<QFrame *>("stepRow");
         QCOMPARE(rows.size(), 6);

@@ -265,11 +265,12 @@ ConnectionDiagnosticsDialog::ConnectionDiagnosticsDialog(DiagnosticsOptions opti
 
     // Header.
     auto *header = new QHBoxLayout;
-    auto *icon = new QLabel(QStringLiteral("🛠"), this);
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("headerIcon"));
     icon->setFixedSize(46, 46);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("background:%1;border-radius:14px;color:%2;font-size:24px;")
-                            .arg(rgba(alarmColor(), 0.13), alarmColor().name()));
+    icon->setPixmap(diagnosticIcon(DiagnosticIcon::troubleshoot, alarmColor(), 28, devicePixelRatioF()));
+    icon->setStyleSheet(QStringLiteral("background:%1;border-radius:14px;").arg(rgba(alarmColor(), 0.13)));
     header->addWidget(icon);
     header->addSpacing(12);
     auto *titles = new QVBoxLayout;

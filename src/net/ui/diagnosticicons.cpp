@@ -126,6 +126,14 @@ QPixmap diagnosticIcon(DiagnosticIcon icon, const QColor &colour, int size, qrea
         p.drawArc(QRectF(4, 4.5, 16, 16), 120 * 16, 300 * 16);
         p.drawLine(QPointF(12, 2.5), QPointF(12, 11));
         break;
+    case DiagnosticIcon::troubleshoot: { // a wrench
+        p.drawArc(QRectF(12, 3, 9, 9), 90 * 16, 270 * 16); // its jaw open to the upper right
+        QPen handle = pen;
+        handle.setWidthF(3.2);
+        p.setPen(handle);
+        p.drawLine(QPointF(13.6, 10.4), QPointF(4.5, 19.5));
+        break;
+    }
     case DiagnosticIcon::refresh: {
         p.drawArc(QRectF(4.5, 4.5, 15, 15), 60 * 16, 270 * 16);
         const QPointF tip(12 + 7.5 * std::cos(M_PI / 3), 12 - 7.5 * std::sin(M_PI / 3));

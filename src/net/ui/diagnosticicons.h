@@ -8,7 +8,7 @@ namespace brelo::net::ui {
 
 enum class DiagnosticIcon {
     locationPin, ethernet, router, server, globe, languageGlobe, // the steps
-    localNetwork, lightBulb, verified, power, refresh,
+    localNetwork, lightBulb, verified, power, refresh, troubleshoot,
 };
 
 QPixmap diagnosticIcon(DiagnosticIcon icon, const QColor &colour, int size, qreal devicePixelRatio = 1.0);
