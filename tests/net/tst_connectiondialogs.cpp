@@ -79,6 +79,15 @@ private slots:
             QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "127.0.0.2:36367"; }));
             // A server without a name shows the title text in its place.
             QCOMPARE(std::count_if(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "Find Brelo server"; }), 2);
+            // The header's server icon is drawn in the success colour.
+            const QImage icon = finder->findChild<QLabel *>("headerIcon")->pixmap().toImage();
+            QList<QRgb> solid;
+            for (int y = 0; y < icon.height(); ++y)
+                for (int x = 0; x < icon.width(); ++x)
+                    if (qAlpha(icon.pixel(x, y)) == 255)
+                        solid << (icon.pixel(x, y) & 0xFFFFFF);
+            QVERIFY(!solid.isEmpty());
+            QVERIFY(std::all_of(solid.begin(), solid.end(), [](QRgb c) { return c == (core::successColor().rgb() & 0xFFFFFF); }));
             finder->findChild<QPushButton *>("closeButton")->click();
             QVERIFY(!handle || handle->isClosed());
             QVERIFY(!picked);
