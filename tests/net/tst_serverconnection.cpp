@@ -464,6 +464,48 @@ private slots:
         QVERIFY(!c.signingIn());
     }
 
+    // Refresh pressed while the token is being checked: the run goes on with the desk and year it
+    // checked, whatever the lists hold now.
+    void refreshDuringSignIn_data()
+    {
+        QTest::addColumn<std::vector<CashDesk>>("refreshedDesks");
+        QTest::newRow("lists emptied") << std::vector<CashDesk>{};
+        QTest::newRow("another desk first") << std::vector<CashDesk>{{"d9", "Desk 9", std::nullopt, "w"}};
+    }
+    void refreshDuringSignIn()
+    {
+        QFETCH(std::vector<CashDesk>, refreshedDesks);
+        Fakes f;
+        auto &c = f.ready();
+        f.settings.token = true;
+        f.api.duringTokenCheck = [&] {
+            f.api.desks = refreshedDesks;
+            c.loadFiscalYearsAndCashDesks();
+        };
+        QCoro::waitFor(c.signInToServer());
+        QVERIFY(f.api.calls.contains("Cash/isThePosSelectedBefore d1"));
+        QCOMPARE(signInGlobals().currentCashDesk->id, QStringLiteral("d1"));
+        QCOMPARE(f.connected, 1);
+    }
+
+    // Two loads overlap (Refresh pressed twice): the reply that comes last decides, and the chosen
+    // desk is one of its own.
+    void overlappingLoadsKeepTheChoiceInTheList()
+    {
+        Fakes f;
+        auto &c = f.make();
+        const CashDesk mine{"d3", "Mine", QStringLiteral("machine-1"), "w"};
+        f.api.slowDeskReplies = {{20ms, {{"d1", "A", std::nullopt, "w"}, {"d2", "B", std::nullopt, "w"}, mine}},
+                                 {80ms, {{"d4", "Only", std::nullopt, "w"}}}};
+        auto first = c.loadFiscalYearsAndCashDesks();
+        auto second = c.loadFiscalYearsAndCashDesks();
+        QCoro::waitFor(std::move(first));
+        QCOMPARE(c.chosenCashDesk(), 2);
+        QCoro::waitFor(std::move(second));
+        QCOMPARE(int(c.cashDesks().size()), 1);
+        QCOMPARE(c.chosenCashDesk(), 0);
+    }
+
     void updatingStopsSignIn()
     {
         Fakes f;

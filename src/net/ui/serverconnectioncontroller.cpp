@@ -227,7 +227,10 @@ QCoro::Task<> ServerConnectionController::loadFiscalYearChoices()
 {
     fiscalYears_.clear();
     chosenFiscalYear_ = -1;
-    fiscalYears_ = co_await api_.fetchFiscalYears();
+    std::vector<FiscalYear> years = co_await api_.fetchFiscalYears();
+    // Another load may have run meanwhile (Refresh pressed twice): this reply decides alone.
+    fiscalYears_ = std::move(years);
+    chosenFiscalYear_ = -1;
     for (size_t i = 0; i < fiscalYears_.size(); ++i)
         if (fiscalYears_[i].dbName == settings_.selectedDbName())
             chosenFiscalYear_ = int(i);
@@ -242,7 +245,9 @@ QCoro::Task<> ServerConnectionController::loadCashDeskChoices()
 {
     cashDesks_.clear();
     chosenCashDesk_ = -1;
-    cashDesks_ = co_await api_.fetchCashDesks();
+    std::vector<CashDesk> desks = co_await api_.fetchCashDesks();
+    cashDesks_ = std::move(desks);
+    chosenCashDesk_ = -1;
     const QString machine = settings_.machineId();
     for (size_t i = 0; i < cashDesks_.size(); ++i)
         if (cashDesks_[i].hwid && *cashDesks_[i].hwid == machine)
@@ -396,12 +401,18 @@ QCoro::Task<> ServerConnectionController::runSignIn()
     const ChecksVerdict checks = co_await checkVersionsAndChoices();
     if (checks == ChecksVerdict::stopShownOnOk)
         co_return;
-    if (checks == ChecksVerdict::stop || !co_await ensureKioskToken()) {
+    if (checks == ChecksVerdict::stop) {
         ui_.setOkState(ButtonState::idle);
         co_return;
     }
+    // The choices as they were checked: a Refresh while the token is checked empties and refills
+    // the lists under this run.
     const CashDesk desk = cashDesks_[size_t(chosenCashDesk_)];
     const FiscalYear year = fiscalYears_[size_t(chosenFiscalYear_)];
+    if (!co_await ensureKioskToken()) {
+        ui_.setOkState(ButtonState::idle);
+        co_return;
+    }
     if (co_await api_.isCashDeskSelectedBefore(desk.id)) {
         if (ui_.isShown())
             co_await ui_.showWarning(warningTitle(), pick(QStringLiteral("این صندوق قبلا انتخاب شده است!"),
