@@ -274,6 +274,33 @@ private slots:
         ConnectionDiagnosticsDialog persian(options, nullptr);
         QCOMPARE(persian.layoutDirection(), Qt::RightToLeft);
         QVERIFY(persian.findChild<QLabel *>("serverKindBanner")->text().contains("سرور شبکه داخلی شناسایی شد"));
+        // Right to left, a button's icon and text stay together in its middle: under a style sheet
+        // in a right-to-left application, as the kiosk runs in Persian, Qt's own label pushes the
+        // text to the far edge.
+        qApp->setStyleSheet(QStringLiteral("QPushButton{font-size:14px;}"));
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        persian.resize(700, 640);
+        persian.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&persian));
+        for (const char *name : {"exitButton", "tryAgainButton"}) {
+            auto *button = persian.findChild<QPushButton *>(name);
+            const QImage picture = button->grab().toImage();
+            const QColor back = picture.pixelColor(3, picture.height() / 2);
+            int left = picture.width(), right = -1;
+            for (int y = 6; y < picture.height() - 6; ++y)
+                for (int x = 6; x < picture.width() - 6; ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    if (std::abs(c.lightness() - back.lightness()) > 80) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+                }
+            QVERIFY2(right > left, name);
+            QVERIFY2(std::abs((left + right) / 2 - picture.width() / 2) <= 6,
+                     qPrintable(QStringLiteral("%1: ink %2..%3 of %4").arg(name).arg(left).arg(right).arg(picture.width())));
+        }
+        qApp->setStyleSheet(QString());
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
         core::setCurrentLanguage(core::Language::English);
     }
 };

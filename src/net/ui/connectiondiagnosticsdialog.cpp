@@ -106,6 +106,12 @@ protected:
         if (!icon.isNull())
             p.drawPixmap(iconX, contents.center().y() - iconSize.height() / 2,
                          icon.pixmap(iconSize, devicePixelRatioF(), isEnabled() ? QIcon::Normal : QIcon::Disabled));
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+            p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
         option.text = text;
         option.rect = QRect(textX, contents.y(), textWidth, contents.height());
         p.drawControl(QStyle::CE_PushButtonLabel, option);
