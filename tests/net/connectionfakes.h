@@ -46,7 +46,19 @@ public:
     std::optional<bool> kioskAllowed = true;
     std::optional<bool> serviceAllowed = true;
 
-    QCoro::Task<std::vector<CashDesk>> fetchCashDesks() override { calls << "Cash/getAll"; co_return std::vector<CashDesk>(desks); }
+    // Replies of the next calls, each after its delay; then `desks` at once.
+    std::deque<std::pair<std::chrono::milliseconds, std::vector<CashDesk>>> slowDeskReplies;
+    QCoro::Task<std::vector<CashDesk>> fetchCashDesks() override
+    {
+        calls << "Cash/getAll";
+        if (!slowDeskReplies.empty()) {
+            const auto [delay, reply] = slowDeskReplies.front();
+            slowDeskReplies.pop_front();
+            co_await core::sleepFor(core::Clock::system(), delay);
+            co_return reply;
+        }
+        co_return std::vector<CashDesk>(desks);
+    }
     QCoro::Task<std::vector<FiscalYear>> fetchFiscalYears() override { calls << "AccountYear/getAccountYears"; co_return std::vector<FiscalYear>(years); }
     QCoro::Task<std::optional<int>> fetchAutoUpdatePort() override { calls << "Support/getAutoUpdatePort"; co_return pushPort; }
     QCoro::Task<bool> isCashDeskSelectedBefore(QString id) override { calls << "Cash/isThePosSelectedBefore " + id; co_return selectedBefore; }
@@ -58,7 +70,14 @@ public:
             throw LoginRateLimitedException(rateLimit);
         co_return std::optional<QString>(token);
     }
-    QCoro::Task<std::optional<bool>> validateApiToken() override { calls << "User/validateToken"; co_return valid; }
+    std::function<void()> duringTokenCheck; // what the operator does while the token is checked
+    QCoro::Task<std::optional<bool>> validateApiToken() override
+    {
+        calls << "User/validateToken";
+        if (duringTokenCheck)
+            duringTokenCheck();
+        co_return valid;
+    }
     QCoro::Task<std::optional<bool>> checkKioskVersionAllowed() override { calls << "Updater/allowKioskVersion"; co_return kioskAllowed; }
     QCoro::Task<std::optional<bool>> checkServiceVersionAllowed() override { calls << "Updater/allowServiceVersion"; co_return serviceAllowed; }
     void startServerWideFetches() override { calls << "server-wide fetches"; }

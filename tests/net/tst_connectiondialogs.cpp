@@ -39,6 +39,17 @@ public:
     QCoro::Task<bool> resolve(QString, std::chrono::milliseconds) override { co_return false; }
 };
 
+// Whether a picture shows anything: a glyph missing from the machine's fonts draws nothing.
+bool hasInk(const QPixmap &pixmap)
+{
+    const QImage image = pixmap.toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 128)
+                return true;
+    return false;
+}
+
 } // namespace
 
 class TestConnectionDialogs : public QObject {
@@ -68,6 +79,15 @@ private slots:
             QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "127.0.0.2:36367"; }));
             // A server without a name shows the title text in its place.
             QCOMPARE(std::count_if(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "Find Brelo server"; }), 2);
+            // The header's server icon is drawn in the success colour.
+            const QImage icon = finder->findChild<QLabel *>("headerIcon")->pixmap().toImage();
+            QList<QRgb> solid;
+            for (int y = 0; y < icon.height(); ++y)
+                for (int x = 0; x < icon.width(); ++x)
+                    if (qAlpha(icon.pixel(x, y)) == 255)
+                        solid << (icon.pixel(x, y) & 0xFFFFFF);
+            QVERIFY(!solid.isEmpty());
+            QVERIFY(std::all_of(solid.begin(), solid.end(), [](QRgb c) { return c == (core::successColor().rgb() & 0xFFFFFF); }));
             finder->findChild<QPushButton *>("closeButton")->click();
             QVERIFY(!handle || handle->isClosed());
             QVERIFY(!picked);
@@ -154,12 +174,13 @@ private slots:
         QTest::addColumn<St>("to");
         QTest::addColumn<QColor>("start");
         QTest::addColumn<QColor>("end");
+        QTest::addColumn<bool>("spins"); // the mark of a running step is a turning ring
         const QColor amber(0xDF, 0x70, 0x34), green(0x16, 0xB2, 0x26), red(0xFA, 0x0F, 0x0F), hint(0x95, 0xDD, 0xE3);
-        QTest::newRow("pending to running") << St::pending << St::running << hint << amber;
-        QTest::newRow("running to success") << St::running << St::success << amber << green;
-        QTest::newRow("running to failure") << St::running << St::failure << amber << red;
-        QTest::newRow("running to skipped") << St::running << St::skipped << amber << hint;
-        QTest::newRow("failure to pending (run again)") << St::failure << St::pending << red << hint;
+        QTest::newRow("pending to running") << St::pending << St::running << hint << amber << true;
+        QTest::newRow("running to success") << St::running << St::success << amber << green << false;
+        QTest::newRow("running to failure") << St::running << St::failure << amber << red << false;
+        QTest::newRow("running to skipped") << St::running << St::skipped << amber << hint << false;
+        QTest::newRow("failure to pending (run again)") << St::failure << St::pending << red << hint << false;
     }
     void stepRowFadesToStatusColour()
     {
@@ -167,14 +188,17 @@ private slots:
         QFETCH(St, to);
         QFETCH(QColor, start);
         QFETCH(QColor, end);
+        QFETCH(bool, spins);
         DiagnosticStepRow row;
         row.setResult({S::serverPort, from, {}});
         QCOMPARE(row.colour(), start); // a new row has no colour to fade from
+        QCOMPARE(row.spinner().state() == QAbstractAnimation::Running, from == St::running);
         row.setResult({S::serverPort, to, "message"});
         QCOMPARE(row.fade().state(), QAbstractAnimation::Running);
         QCOMPARE(row.fade().duration(), 180);
         QTRY_COMPARE(row.colour(), end);
         QCOMPARE(row.fade().state(), QAbstractAnimation::Stopped);
+        QCOMPARE(row.spinner().state() == QAbstractAnimation::Running, spins);
         row.setResult({S::serverPort, to, "message"}); // same status again: nothing to animate
         QCOMPARE(row.fade().state(), QAbstractAnimation::Stopped);
     }
@@ -200,12 +224,23 @@ private slots:
         for (const char *name : {"tryAgainButton", "closeButton", "exitButton", "headerClose"})
             QVERIFY2(!dialog->findChild<QPushButton *>(name)->isEnabled(), name);
         QVERIFY(!dialog->findChild<QWidget *>("addressField")->isEnabled());
+        const auto spinning = [dialog] {
+            const auto rows = dialog->findChildren<QFrame *>("stepRow");
+            return std::count_if(rows.begin(), rows.end(), [](QFrame *r) {
+                const auto *row = dynamic_cast<DiagnosticStepRow *>(r);
+                return row && row->spinner().state() == QAbstractAnimation::Running;
+            });
+        };
+        QTRY_COMPARE(spinning(), 1); // the step being checked turns
         dialog->requestClose(); // while running: stays open
         QVERIFY(handle && !handle->isClosed());
         QCoro::waitFor(std::move(run));
         QVERIFY(handle && !handle->isClosed()); // no success: the operator reads the results
         QVERIFY(dialog->findChild<QPushButton *>("tryAgainButton")->isEnabled());
         QVERIFY(dialog->findChild<QLabel *>("summaryHint")->text().contains("firewall"));
+        for (const char *name : {"summaryIcon", "headerIcon"})
+            QVERIFY2(hasInk(dialog->findChild<QLabel *>(name)->pixmap()), name);
+        QCOMPARE(spinning(), 0);
         const QList<QFrame *> rows = dialog->findChildren<QFrame *>("stepRow");
         QCOMPARE(rows.size(), 6);
         QVERIFY(applied.isEmpty());
@@ -239,6 +274,33 @@ private slots:
         ConnectionDiagnosticsDialog persian(options, nullptr);
         QCOMPARE(persian.layoutDirection(), Qt::RightToLeft);
         QVERIFY(persian.findChild<QLabel *>("serverKindBanner")->text().contains("سرور شبکه داخلی شناسایی شد"));
+        // Right to left, a button's icon and text stay together in its middle: under a style sheet
+        // in a right-to-left application, as the kiosk runs in Persian, Qt's own label pushes the
+        // text to the far edge.
+        qApp->setStyleSheet(QStringLiteral("QPushButton{font-size:14px;}"));
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        persian.resize(700, 640);
+        persian.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&persian));
+        for (const char *name : {"exitButton", "tryAgainButton"}) {
+            auto *button = persian.findChild<QPushButton *>(name);
+            const QImage picture = button->grab().toImage();
+            const QColor back = picture.pixelColor(3, picture.height() / 2);
+            int left = picture.width(), right = -1;
+            for (int y = 6; y < picture.height() - 6; ++y)
+                for (int x = 6; x < picture.width() - 6; ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    if (std::abs(c.lightness() - back.lightness()) > 80) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+                }
+            QVERIFY2(right > left, name);
+            QVERIFY2(std::abs((left + right) / 2 - picture.width() / 2) <= 6,
+                     qPrintable(QStringLiteral("%1: ink %2..%3 of %4").arg(name).arg(left).arg(right).arg(picture.width())));
+        }
+        qApp->setStyleSheet(QString());
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
         core::setCurrentLanguage(core::Language::English);
     }
 };

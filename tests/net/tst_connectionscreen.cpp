@@ -9,6 +9,7 @@
 #include "widgets/labelledswitch.h"
 #include "widgets/textbox.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,6 +77,19 @@ private slots:
         screen.findChild<widgets::ProgressButton *>("connectButton")->click();
         QCOMPARE(screen.connectState(), ButtonState::alarm);
         QVERIFY(finder.calls.isEmpty());
+
+        // The lists show the server's names as they are, each with an icon that draws.
+        QCoro::waitFor(screen.controller().loadFiscalYearsAndCashDesks());
+        for (const auto &[name, text] : {std::pair{"cashDeskChoice", "Desk 1"}, std::pair{"fiscalYearChoice", "1402"}}) {
+            auto *combo = screen.findChild<QComboBox *>(name);
+            QCOMPARE(combo->currentText(), QString::fromUtf8(text));
+            const QImage icon = combo->itemIcon(combo->currentIndex()).pixmap(20, 20).toImage();
+            bool ink = false;
+            for (int y = 0; y < icon.height() && !ink; ++y)
+                for (int x = 0; x < icon.width() && !ink; ++x)
+                    ink = qAlpha(icon.pixel(x, y)) > 128;
+            QVERIFY2(ink, name);
+        }
 
         auto *overlay = screen.findChild<DownloadProgressOverlay *>();
         QVERIFY(overlay && !overlay->isVisible());

@@ -380,21 +380,37 @@ private slots:
         QCOMPARE(f.settings.first, !connected);
     }
 
+    // The reason stays on the Ok button (its alarm falls back to idle by itself); no token is
+    // asked for and nothing is sent to the desk calls.
+    void missingChoicesAlarmTheOkButton_data()
+    {
+        QTest::addColumn<std::vector<CashDesk>>("desks");
+        QTest::addColumn<std::vector<FiscalYear>>("years");
+        QTest::addColumn<QString>("alarm");
+        const std::vector<CashDesk> oneDesk{{"d1", "A", std::nullopt, "w"}};
+        const std::vector<FiscalYear> oneYear{{"db1402", "1402"}};
+        QTest::newRow("no desk") << std::vector<CashDesk>{} << oneYear << "Choose a POS!";
+        QTest::newRow("desk without an id") << std::vector<CashDesk>{{"", "A", std::nullopt, "w"}} << oneYear
+                                            << "Choose a POS!";
+        QTest::newRow("no fiscal year") << oneDesk << std::vector<FiscalYear>{} << "Select the fiscal year";
+        QTest::newRow("neither") << std::vector<CashDesk>{} << std::vector<FiscalYear>{} << "Choose a POS!";
+    }
     void missingChoicesAlarmTheOkButton()
     {
+        QFETCH(std::vector<CashDesk>, desks);
+        QFETCH(std::vector<FiscalYear>, years);
+        QFETCH(QString, alarm);
         Fakes f;
-        f.api.desks = {};
+        f.api.desks = desks;
+        f.api.years = years;
         auto &c = f.ready();
         f.settings.token = true;
         QCoro::waitFor(c.signInToServer());
-        QCOMPARE(f.ui.ok, ButtonState::idle);
-        QCOMPARE(f.ui.okText, QString()); // the alarm was shown, then the run ended idle
+        QCOMPARE(f.ui.ok, ButtonState::alarm);
+        QCOMPARE(f.ui.okText, alarm);
+        QCOMPARE(f.api.calls, (QStringList{"Updater/allowKioskVersion", "Updater/allowServiceVersion"}));
         QCOMPARE(f.connected, 0);
-        f.api.desks = {{"d1", "A", std::nullopt, "w"}};
-        f.api.years = {};
-        QCoro::waitFor(c.loadFiscalYearsAndCashDesks());
-        QCoro::waitFor(c.signInToServer());
-        QCOMPARE(f.connected, 0);
+        QVERIFY(!c.signingIn()); // a later press runs again
     }
 
     void firstSignInSetsTheGlobals()
@@ -446,6 +462,48 @@ private slots:
         QCOMPARE(f.api.calls.count("User/kioskToken admin"), 1);
         QCOMPARE(f.connected, 1);
         QVERIFY(!c.signingIn());
+    }
+
+    // Refresh pressed while the token is being checked: the run goes on with the desk and year it
+    // checked, whatever the lists hold now.
+    void refreshDuringSignIn_data()
+    {
+        QTest::addColumn<std::vector<CashDesk>>("refreshedDesks");
+        QTest::newRow("lists emptied") << std::vector<CashDesk>{};
+        QTest::newRow("another desk first") << std::vector<CashDesk>{{"d9", "Desk 9", std::nullopt, "w"}};
+    }
+    void refreshDuringSignIn()
+    {
+        QFETCH(std::vector<CashDesk>, refreshedDesks);
+        Fakes f;
+        auto &c = f.ready();
+        f.settings.token = true;
+        f.api.duringTokenCheck = [&] {
+            f.api.desks = refreshedDesks;
+            c.loadFiscalYearsAndCashDesks();
+        };
+        QCoro::waitFor(c.signInToServer());
+        QVERIFY(f.api.calls.contains("Cash/isThePosSelectedBefore d1"));
+        QCOMPARE(signInGlobals().currentCashDesk->id, QStringLiteral("d1"));
+        QCOMPARE(f.connected, 1);
+    }
+
+    // Two loads overlap (Refresh pressed twice): the reply that comes last decides, and the chosen
+    // desk is one of its own.
+    void overlappingLoadsKeepTheChoiceInTheList()
+    {
+        Fakes f;
+        auto &c = f.make();
+        const CashDesk mine{"d3", "Mine", QStringLiteral("machine-1"), "w"};
+        f.api.slowDeskReplies = {{20ms, {{"d1", "A", std::nullopt, "w"}, {"d2", "B", std::nullopt, "w"}, mine}},
+                                 {80ms, {{"d4", "Only", std::nullopt, "w"}}}};
+        auto first = c.loadFiscalYearsAndCashDesks();
+        auto second = c.loadFiscalYearsAndCashDesks();
+        QCoro::waitFor(std::move(first));
+        QCOMPARE(c.chosenCashDesk(), 2);
+        QCoro::waitFor(std::move(second));
+        QCOMPARE(int(c.cashDesks().size()), 1);
+        QCOMPARE(c.chosenCashDesk(), 0);
     }
 
     void updatingStopsSignIn()

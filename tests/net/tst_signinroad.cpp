@@ -74,15 +74,21 @@ private slots:
     void firstSignInGoldenOrder()
     {
         test::SimFixture f;
+        // The store information must not wait behind shop-wide settings that never come.
+        f.sim.script(QStringLiteral("GlobalSettings/getSettings"), ScriptedReply::withFault(ScriptedReply::Fault::hang));
         Kiosk k(f.sim.port());
         QCoro::waitFor(k.controller->start());
         QCOMPARE(k.connected, 1);
         QTRY_COMPARE(k.paths(f.sim).size(), 10);
-        QCOMPARE(k.paths(f.sim), (QStringList{"AccountYear/getAccountYears", "Cash/getAll", "Updater/allowKioskVersion",
-                                              "Updater/allowServiceVersion", "User/kioskToken",
-                                              "Cash/isThePosSelectedBefore", "Cash/assignCashToHWID",
-                                              "Support/getAutoUpdatePort", "GlobalSettings/getSettings",
-                                              "SalesroomInfo/getInfo"}));
+        const QStringList paths = k.paths(f.sim);
+        QCOMPARE(paths.mid(0, 8), (QStringList{"AccountYear/getAccountYears", "Cash/getAll", "Updater/allowKioskVersion",
+                                               "Updater/allowServiceVersion", "User/kioskToken",
+                                               "Cash/isThePosSelectedBefore", "Cash/assignCashToHWID",
+                                               "Support/getAutoUpdatePort"}));
+        // The shop-wide settings and the store information go out together, in either order.
+        QStringList background = paths.mid(8);
+        background.sort();
+        QCOMPARE(background, (QStringList{"GlobalSettings/getSettings", "SalesroomInfo/getInfo"}));
         const auto &bodies = f.sim.requestsTo("Cash/assignCashToHWID");
         QCOMPARE(bodies.front().body, QByteArray(R"({"PosId":"67a1b2c3d4e5f60300000001","hwid":"machine-under-test"})"));
         QCOMPARE(f.sim.requestsTo("Cash/getAll").front().body, QByteArray(R"({"justActives":true,"forAndroid":false})"));

@@ -2,6 +2,7 @@
 
 #include "core/language.h"
 #include "core/theme.h"
+#include "net/ui/diagnosticicons.h"
 #include "widgets/dialogs.h"
 
 #include <QFrame>
@@ -13,6 +14,8 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -53,26 +56,79 @@ namespace {
 QString statusMark(DiagnosticStatus status)
 {
     switch (status) {
-    case DiagnosticStatus::running: return QStringLiteral("◔");
     case DiagnosticStatus::success: return QStringLiteral("✔");
     case DiagnosticStatus::failure: return QStringLiteral("✖");
     case DiagnosticStatus::skipped: return QStringLiteral("⊖");
+    case DiagnosticStatus::running: // a spinning ring instead (paintMark)
     case DiagnosticStatus::pending: break;
     }
     return QStringLiteral("○");
 }
 
-QStyle::StandardPixmap stepIcon(DiagnosticStep step)
+DiagnosticIcon stepIcon(DiagnosticStep step)
 {
     switch (step) {
-    case DiagnosticStep::address: return QStyle::SP_DirHomeIcon;
-    case DiagnosticStep::networkAdapter: return QStyle::SP_DriveNetIcon;
-    case DiagnosticStep::serverPort: return QStyle::SP_DriveHDIcon;
-    case DiagnosticStep::serverApi: return QStyle::SP_ComputerIcon;
-    case DiagnosticStep::internet:
+    case DiagnosticStep::address: return DiagnosticIcon::locationPin;
+    case DiagnosticStep::networkAdapter: return DiagnosticIcon::ethernet;
+    case DiagnosticStep::serverPort: return DiagnosticIcon::router;
+    case DiagnosticStep::serverApi: return DiagnosticIcon::server;
+    case DiagnosticStep::internet: return DiagnosticIcon::globe;
     case DiagnosticStep::dns: break;
     }
-    return QStyle::SP_BrowserReload;
+    return DiagnosticIcon::languageGlobe;
+}
+
+// A push button whose icon and text stay together in the middle. Qt's own label flips the text's
+// alignment a second time in right to left and leaves it at the far edge, away from its icon.
+class IconTextButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString text = option.text;
+        const QIcon icon = option.icon;
+        option.text.clear();
+        option.icon = QIcon();
+        p.drawControl(QStyle::CE_PushButtonBevel, option);
+        const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        const QSize iconSize = icon.isNull() ? QSize() : this->iconSize();
+        const int spacing = icon.isNull() ? 0 : 4;
+        const int textWidth = option.fontMetrics.horizontalAdvance(text);
+        const int left = contents.x() + (contents.width() - iconSize.width() - spacing - textWidth) / 2;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const int iconX = rtl ? left + textWidth + spacing : left;
+        const int textX = rtl ? left : left + iconSize.width() + spacing;
+        if (!icon.isNull())
+            p.drawPixmap(iconX, contents.center().y() - iconSize.height() / 2,
+                         icon.pixmap(iconSize, devicePixelRatioF(), isEnabled() ? QIcon::Normal : QIcon::Disabled));
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+            p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+        option.text = text;
+        option.rect = QRect(textX, contents.y(), textWidth, contents.height());
+        p.drawControl(QStyle::CE_PushButtonLabel, option);
+    }
+};
+
+// Lays out a box as an icon (21) at the start of its text, 9 apart; returns the icon's label.
+QLabel *iconBeside(QFrame *box, const QMargins &margins, QLabel *text)
+{
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(margins);
+    row->setSpacing(9);
+    auto *icon = new QLabel(box);
+    icon->setFixedSize(21, 21);
+    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addWidget(text, 1);
+    return icon;
 }
 
 QLabel *plain(const QString &text, const core::TextStyle &style, QWidget *parent)
@@ -97,6 +153,7 @@ DiagnosticStepRow::DiagnosticStepRow(QWidget *parent) : QFrame(parent)
     h->addWidget(mark_);
     h->addSpacing(11);
     icon_ = new QLabel(this);
+    icon_->setFixedSize(21, 21);
     h->addWidget(icon_);
     h->addSpacing(9);
     auto *text = new QVBoxLayout;
@@ -111,12 +168,22 @@ DiagnosticStepRow::DiagnosticStepRow(QWidget *parent) : QFrame(parent)
     fade_.setDuration(180);
     connect(&fade_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { paintIn(value.value<QColor>()); });
+    spin_.setStartValue(0.0);
+    spin_.setEndValue(360.0);
+    spin_.setDuration(1000);
+    spin_.setLoopCount(-1);
+    connect(&spin_, &QVariantAnimation::valueChanged, this, [this] { paintMark(); });
 }
 
 void DiagnosticStepRow::setResult(const DiagnosticStepResult &result)
 {
-    mark_->setText(statusMark(result.status));
-    icon_->setPixmap(style()->standardIcon(stepIcon(result.step)).pixmap(21, 21));
+    result_ = result;
+    if (result.status == DiagnosticStatus::running) {
+        if (spin_.state() != QAbstractAnimation::Running)
+            spin_.start();
+    } else {
+        spin_.stop();
+    }
     title_->setText(diagnosticStepTitle(result.step));
     message_->setText(result.message);
     const QColor target = diagnosticStatusColour(result.status);
@@ -124,6 +191,7 @@ void DiagnosticStepRow::setResult(const DiagnosticStepResult &result)
         paintIn(target);
         return;
     }
+    paintMark(); // the mark follows the status at once; its colour fades with the row
     if (target == (fade_.state() == QAbstractAnimation::Running ? fade_.endValue().value<QColor>() : colour_))
         return;
     fade_.stop();
@@ -138,6 +206,17 @@ void DiagnosticStepRow::paintIn(const QColor &c)
     setStyleSheet(QStringLiteral("#stepRow{background:%1;border:1px solid %2;border-radius:12px;}")
                       .arg(rgba(c, 0.075), rgba(c, 0.22)));
     mark_->setStyleSheet(QStringLiteral("color:%1;font-size:20px;").arg(c.name()));
+    icon_->setPixmap(diagnosticIcon(stepIcon(result_.step), c, 21, devicePixelRatioF()));
+    paintMark();
+}
+
+void DiagnosticStepRow::paintMark()
+{
+    if (result_.status == DiagnosticStatus::running) {
+        mark_->setPixmap(spinnerFrame(colour_, 23, 2.4, spin_.currentValue().toReal(), devicePixelRatioF()));
+        return;
+    }
+    mark_->setText(statusMark(result_.status));
 }
 
 QString diagnosticSummaryHint(bool succeeded, bool localServer, const QList<DiagnosticStepResult> &results)
@@ -192,11 +271,12 @@ ConnectionDiagnosticsDialog::ConnectionDiagnosticsDialog(DiagnosticsOptions opti
 
     // Header.
     auto *header = new QHBoxLayout;
-    auto *icon = new QLabel(QStringLiteral("🛠"), this);
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("headerIcon"));
     icon->setFixedSize(46, 46);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("background:%1;border-radius:14px;color:%2;font-size:24px;")
-                            .arg(rgba(alarmColor(), 0.13), alarmColor().name()));
+    icon->setPixmap(diagnosticIcon(DiagnosticIcon::troubleshoot, alarmColor(), 28, devicePixelRatioF()));
+    icon->setStyleSheet(QStringLiteral("background:%1;border-radius:14px;").arg(rgba(alarmColor(), 0.13)));
     header->addWidget(icon);
     header->addSpacing(12);
     auto *titles = new QVBoxLayout;
@@ -250,11 +330,14 @@ ConnectionDiagnosticsDialog::ConnectionDiagnosticsDialog(DiagnosticsOptions opti
     layout->addLayout(fields);
     layout->addSpacing(12);
 
-    banner_ = new QLabel(this);
+    bannerBox_ = new QFrame(this);
+    bannerBox_->setObjectName(QStringLiteral("serverKindBox"));
+    banner_ = new QLabel(bannerBox_);
     banner_->setObjectName(QStringLiteral("serverKindBanner"));
     banner_->setWordWrap(true);
     banner_->setTextFormat(Qt::PlainText);
-    layout->addWidget(banner_);
+    bannerIcon_ = iconBeside(bannerBox_, QMargins(12, 9, 12, 9), banner_);
+    layout->addWidget(bannerBox_);
     layout->addSpacing(12);
 
     auto *scroll = new QScrollArea(this);
@@ -270,23 +353,26 @@ ConnectionDiagnosticsDialog::ConnectionDiagnosticsDialog(DiagnosticsOptions opti
 
     summary_ = new QFrame(this);
     summary_->setObjectName(QStringLiteral("summaryBox"));
-    auto *summaryRow = new QHBoxLayout(summary_);
-    summaryRow->setContentsMargins(12, 12, 12, 12);
-    summaryRow->setSpacing(9);
     summaryText_ = plain(QString(), smallHintTextStyle(), summary_);
     summaryText_->setObjectName(QStringLiteral("summaryHint"));
-    summaryRow->addWidget(summaryText_, 1);
+    summaryIcon_ = iconBeside(summary_, QMargins(12, 12, 12, 12), summaryText_);
+    summaryIcon_->setObjectName(QStringLiteral("summaryIcon"));
     layout->addWidget(summary_);
     layout->addSpacing(14);
 
     buttonArea_ = new QWidget(this);
-    tryAgain_ = new QPushButton(pick(QStringLiteral("تلاش مجدد"), QStringLiteral("Try again")), buttonArea_);
+    tryAgain_ = new IconTextButton(pick(QStringLiteral("تلاش مجدد"), QStringLiteral("Try again")), buttonArea_);
     tryAgain_->setObjectName(QStringLiteral("tryAgainButton"));
-    tryAgain_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    tryAgainSpin_.setStartValue(0.0);
+    tryAgainSpin_.setEndValue(360.0);
+    tryAgainSpin_.setDuration(1000);
+    tryAgainSpin_.setLoopCount(-1);
+    connect(&tryAgainSpin_, &QVariantAnimation::valueChanged, this, [this] { paintTryAgainIcon(); });
     close_ = new QPushButton(pick(QStringLiteral("بستن"), QStringLiteral("Close")), buttonArea_);
     close_->setObjectName(QStringLiteral("closeButton"));
-    exit_ = new QPushButton(pick(QStringLiteral("خروج از برنامه"), QStringLiteral("Exit Application")), buttonArea_);
+    exit_ = new IconTextButton(pick(QStringLiteral("خروج از برنامه"), QStringLiteral("Exit Application")), buttonArea_);
     exit_->setObjectName(QStringLiteral("exitButton"));
+    exit_->setIcon(QIcon(diagnosticIcon(DiagnosticIcon::power, Qt::white, 16, devicePixelRatioF())));
     exit_->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:6px;}"
                                         "QPushButton:disabled{background:%2;}")
                              .arg(failColor().name(), rgba(failColor(), 0.4)));
@@ -369,12 +455,15 @@ void ConnectionDiagnosticsDialog::refresh()
     portError_->setVisible(session_->portError().has_value());
 
     const QColor kind = session_->localServer() ? successColor() : alarmColor();
+    bannerIcon_->setPixmap(diagnosticIcon(session_->localServer() ? DiagnosticIcon::localNetwork : DiagnosticIcon::globe,
+                                          kind, 21, devicePixelRatioF()));
     banner_->setText(session_->localServer()
-                         ? pick(QStringLiteral("🖧  سرور شبکه داخلی شناسایی شد — برای این سرور نیازی به اینترنت نیست؛ بررسی\u200cهای اینترنت در انتها انجام می\u200cشوند."),
-                                QStringLiteral("🖧  Local network server detected — An internet connection is not required for this server; internet checks run last."))
-                         : pick(QStringLiteral("🌐  سرور اینترنتی شناسایی شد"), QStringLiteral("🌐  Internet server detected")));
-    banner_->setStyleSheet(QStringLiteral("QLabel{background:%1;border:1px solid %2;border-radius:12px;padding:9px 12px;color:%3;}")
-                               .arg(rgba(kind, 0.10), rgba(kind, 0.25), kind.name()));
+                         ? pick(QStringLiteral("سرور شبکه داخلی شناسایی شد — برای این سرور نیازی به اینترنت نیست؛ بررسی\u200cهای اینترنت در انتها انجام می\u200cشوند."),
+                                QStringLiteral("Local network server detected — An internet connection is not required for this server; internet checks run last."))
+                         : pick(QStringLiteral("سرور اینترنتی شناسایی شد"), QStringLiteral("Internet server detected")));
+    banner_->setStyleSheet(QStringLiteral("color:%1;").arg(kind.name()));
+    bannerBox_->setStyleSheet(QStringLiteral("#serverKindBox{background:%1;border:1px solid %2;border-radius:12px;}")
+                                  .arg(rgba(kind, 0.10), rgba(kind, 0.25)));
 
     // Rows are kept per step so that a new status fades in; only their order is laid out anew.
     while (QLayoutItem *item = steps_->takeAt(0))
@@ -394,13 +483,32 @@ void ConnectionDiagnosticsDialog::refresh()
 
     const QColor sc = session_->succeeded() ? successColor() : alarmColor();
     summary_->setStyleSheet(QStringLiteral("#summaryBox{background:%1;border-radius:12px;}").arg(rgba(sc, 0.10)));
-    summaryText_->setText((session_->succeeded() ? QStringLiteral("✔  ") : QStringLiteral("💡  ")) +
-                          diagnosticSummaryHint(session_->succeeded(), session_->localServer(), results));
+    summaryIcon_->setPixmap(diagnosticIcon(session_->succeeded() ? DiagnosticIcon::verified : DiagnosticIcon::lightBulb,
+                                           sc, 21, devicePixelRatioF()));
+    summaryText_->setText(diagnosticSummaryHint(session_->succeeded(), session_->localServer(), results));
 
     for (QPushButton *b : {tryAgain_, close_, exit_, headerClose_})
         b->setEnabled(!running);
-    tryAgain_->setIcon(style()->standardIcon(running ? QStyle::SP_BrowserStop : QStyle::SP_BrowserReload));
+    if (running && tryAgainSpin_.state() != QAbstractAnimation::Running)
+        tryAgainSpin_.start();
+    else if (!running)
+        tryAgainSpin_.stop();
+    paintTryAgainIcon();
     layoutButtons();
+}
+
+void ConnectionDiagnosticsDialog::paintTryAgainIcon()
+{
+    const QColor colour = tryAgain_->palette().color(QPalette::ButtonText);
+    const qreal dpr = devicePixelRatioF();
+    // The ring is drawn into both modes: the button is disabled while it turns.
+    QIcon icon;
+    const QPixmap pixmap = tryAgainSpin_.state() == QAbstractAnimation::Running
+                               ? spinnerFrame(colour, 16, 2, tryAgainSpin_.currentValue().toReal(), dpr)
+                               : diagnosticIcon(DiagnosticIcon::refresh, colour, 16, dpr);
+    icon.addPixmap(pixmap, QIcon::Normal);
+    icon.addPixmap(pixmap, QIcon::Disabled);
+    tryAgain_->setIcon(icon);
 }
 
 } // namespace brelo::net::ui

@@ -44,16 +44,21 @@ public:
     // The colour the row is drawn in now (mid-fade while a change animates).
     QColor colour() const { return colour_; }
     const QVariantAnimation &fade() const { return fade_; }
+    // Turns while the step runs.
+    const QVariantAnimation &spinner() const { return spin_; }
 
 private:
     void paintIn(const QColor &colour);
+    void paintMark();
 
+    DiagnosticStepResult result_{};
     QLabel *mark_;
     QLabel *icon_;
     QLabel *title_;
     QLabel *message_;
     QColor colour_;
     QVariantAnimation fade_;
+    QVariantAnimation spin_;
 };
 
 // The content of an app dialog that cannot be dismissed by a tap outside; it closes by Close, the
@@ -76,10 +81,13 @@ protected:
 private:
     QCoro::Task<> runAgain();
     void refresh();
+    void paintTryAgainIcon();
     void layoutButtons();
 
     ConnectionDiagnostics *session_ = nullptr;
     std::function<void()> onExit_;
+    QFrame *bannerBox_ = nullptr;
+    QLabel *bannerIcon_ = nullptr;
     QLabel *banner_ = nullptr;
     QLineEdit *address_ = nullptr;
     QLineEdit *port_ = nullptr;
@@ -88,12 +96,15 @@ private:
     QVBoxLayout *steps_ = nullptr;
     QHash<int, DiagnosticStepRow *> rows_; // by step
     QFrame *summary_ = nullptr;
+    QLabel *summaryIcon_ = nullptr;
     QLabel *summaryText_ = nullptr;
     QPushButton *headerClose_ = nullptr;
     QPushButton *tryAgain_ = nullptr;
     QPushButton *close_ = nullptr;
     QPushButton *exit_ = nullptr;
     QWidget *buttonArea_ = nullptr;
+    // The Try again button's ring while a run is going.
+    QVariantAnimation tryAgainSpin_;
 };
 
 } // namespace brelo::net::ui

@@ -227,7 +227,10 @@ QCoro::Task<> ServerConnectionController::loadFiscalYearChoices()
 {
     fiscalYears_.clear();
     chosenFiscalYear_ = -1;
-    fiscalYears_ = co_await api_.fetchFiscalYears();
+    std::vector<FiscalYear> years = co_await api_.fetchFiscalYears();
+    // Another load may have run meanwhile (Refresh pressed twice): this reply decides alone.
+    fiscalYears_ = std::move(years);
+    chosenFiscalYear_ = -1;
     for (size_t i = 0; i < fiscalYears_.size(); ++i)
         if (fiscalYears_[i].dbName == settings_.selectedDbName())
             chosenFiscalYear_ = int(i);
@@ -242,7 +245,9 @@ QCoro::Task<> ServerConnectionController::loadCashDeskChoices()
 {
     cashDesks_.clear();
     chosenCashDesk_ = -1;
-    cashDesks_ = co_await api_.fetchCashDesks();
+    std::vector<CashDesk> desks = co_await api_.fetchCashDesks();
+    cashDesks_ = std::move(desks);
+    chosenCashDesk_ = -1;
     const QString machine = settings_.machineId();
     for (size_t i = 0; i < cashDesks_.size(); ++i)
         if (cashDesks_[i].hwid && *cashDesks_[i].hwid == machine)
@@ -281,14 +286,14 @@ void ServerConnectionController::setUseLocalKeyboard(bool on)
     settings_.save();
 }
 
-QCoro::Task<bool> ServerConnectionController::checkVersionsAndChoices()
+QCoro::Task<ServerConnectionController::ChecksVerdict> ServerConnectionController::checkVersionsAndChoices()
 {
     if (updating_)
-        co_return false;
+        co_return ChecksVerdict::stop;
     const std::optional<bool> kiosk = co_await api_.checkKioskVersionAllowed();
     const std::optional<bool> service = co_await api_.checkServiceVersionAllowed();
     if (!kiosk || !service)
-        co_return false;
+        co_return ChecksVerdict::stop;
     const QString alarmTitle = pick(QStringLiteral("هشدار"), QStringLiteral("Alarm"));
     const QString understood = pick(QStringLiteral("متوجه شدم"), QStringLiteral("I Understand"));
     if (!*kiosk) {
@@ -299,7 +304,7 @@ QCoro::Task<bool> ServerConnectionController::checkVersionsAndChoices()
                                      understood);
             co_await ui_.runKioskUpdater();
         }
-        co_return false;
+        co_return ChecksVerdict::stop;
     }
     if (!*service) {
         if (ui_.isShown())
@@ -307,17 +312,17 @@ QCoro::Task<bool> ServerConnectionController::checkVersionsAndChoices()
                                      pick(QStringLiteral("نسخه سرویس نیاز به به روز رسانی دارد"),
                                           QStringLiteral("The service version needs to be updated")),
                                      understood);
-        co_return false;
+        co_return ChecksVerdict::stop;
     }
     if (chosenCashDesk_ < 0 || cashDesks_[size_t(chosenCashDesk_)].id.isEmpty()) {
         ui_.setOkState(ButtonState::alarm, pick(QStringLiteral("صندوق را انتخاب کنید!"), QStringLiteral("Choose a POS!")));
-        co_return false;
+        co_return ChecksVerdict::stopShownOnOk;
     }
     if (chosenFiscalYear_ < 0) {
         ui_.setOkState(ButtonState::alarm, pick(QStringLiteral("سال مالی را انتخاب کنید"), QStringLiteral("Select the fiscal year")));
-        co_return false;
+        co_return ChecksVerdict::stopShownOnOk;
     }
-    co_return true;
+    co_return ChecksVerdict::goOn;
 }
 
 QCoro::Task<bool> ServerConnectionController::ensureKioskToken()
@@ -387,12 +392,27 @@ QCoro::Task<> ServerConnectionController::runSignIn()
         co_return;
     }
     ui_.setOkState(ButtonState::loading, pick(QStringLiteral("ارتباط با سرور..."), QStringLiteral("Connecting to the server...")));
-    if (!settings_.serverChosen() || !co_await checkVersionsAndChoices() || !co_await ensureKioskToken()) {
+    if (!settings_.serverChosen()) {
         ui_.setOkState(ButtonState::idle);
         co_return;
     }
+    // A missing cash desk or fiscal year stays on the Ok button until its alarm falls back by
+    // itself: setting idle at once would hide why nothing happened.
+    const ChecksVerdict checks = co_await checkVersionsAndChoices();
+    if (checks == ChecksVerdict::stopShownOnOk)
+        co_return;
+    if (checks == ChecksVerdict::stop) {
+        ui_.setOkState(ButtonState::idle);
+        co_return;
+    }
+    // The choices as they were checked: a Refresh while the token is checked empties and refills
+    // the lists under this run.
     const CashDesk desk = cashDesks_[size_t(chosenCashDesk_)];
     const FiscalYear year = fiscalYears_[size_t(chosenFiscalYear_)];
+    if (!co_await ensureKioskToken()) {
+        ui_.setOkState(ButtonState::idle);
+        co_return;
+    }
     if (co_await api_.isCashDeskSelectedBefore(desk.id)) {
         if (ui_.isShown())
             co_await ui_.showWarning(warningTitle(), pick(QStringLiteral("این صندوق قبلا انتخاب شده است!"),

@@ -72,8 +72,11 @@ public:
 
 private:
     QCoro::Task<> takeServer(std::optional<DiscoveredServer> server);
+    // How the checks before the token ended: go on, stop (the Ok button back to idle), or stop with
+    // the reason on the Ok button (its alarm falls back to idle by itself).
+    enum class ChecksVerdict { goOn, stop, stopShownOnOk };
     QCoro::Task<> runSignIn();
-    QCoro::Task<bool> checkVersionsAndChoices();
+    QCoro::Task<ChecksVerdict> checkVersionsAndChoices();
     QCoro::Task<bool> ensureKioskToken();
     QCoro::Task<> loadFiscalYearChoices();
     QCoro::Task<> loadCashDeskChoices();

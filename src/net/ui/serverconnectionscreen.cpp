@@ -6,6 +6,7 @@
 #include "net/ui/downloadprogressoverlay.h"
 #include "net/ui/serverfinderdialog.h"
 #include "widgets/inputformat.h"
+#include "widgets/kiticons.h"
 #include "widgets/labelledswitch.h"
 #include "widgets/textbox.h"
 #include "widgets/textinputdialog.h"
@@ -264,14 +265,17 @@ void ServerConnectionScreen::choicesChanged()
     remembered_->setCurrentIndex(controller_->chosenRememberedServer());
     rename_->setEnabled(controller_->chosenRememberedServer() >= 0);
 
+    // Icons, not emoji: a kiosk without an emoji font would show an empty box before each name.
     cashDesks_->clear();
-    for (const CashDesk &desk : controller_->cashDesks())
-        cashDesks_->addItem(QStringLiteral("🖥  ") + desk.cashName);
+    const QIcon desk = style()->standardIcon(QStyle::SP_ComputerIcon);
+    for (const CashDesk &d : controller_->cashDesks())
+        cashDesks_->addItem(desk, d.cashName);
     cashDesks_->setCurrentIndex(controller_->chosenCashDesk());
 
     fiscalYears_->clear();
+    const QIcon calendar = widgets::kitIcon(widgets::KitIcon::DateRange, palette().color(QPalette::Text), 20);
     for (const FiscalYear &year : controller_->fiscalYears())
-        fiscalYears_->addItem(QStringLiteral("📅  ") + year.showName);
+        fiscalYears_->addItem(calendar, year.showName);
     fiscalYears_->setCurrentIndex(controller_->chosenFiscalYear());
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/language.h"
 #include "core/theme.h"
+#include "net/ui/diagnosticicons.h"
 #include "widgets/dialogs.h"
 
 #include <QFrame>
@@ -55,7 +56,8 @@ ServerFinderDialog::ServerFinderDialog(QList<DiscoveredServer> servers,
     auto *icon = new QLabel(this);
     icon->setFixedSize(44, 44);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(24, 24));
+    icon->setObjectName(QStringLiteral("headerIcon"));
+    icon->setPixmap(diagnosticIcon(DiagnosticIcon::server, successColor(), 24, devicePixelRatioF()));
     icon->setStyleSheet(QStringLiteral("background:%1;border-radius:13px;").arg(translucent(successColor(), 0.12)));
     header->addWidget(icon);
     auto *titles = new QVBoxLayout;

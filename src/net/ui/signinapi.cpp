@@ -226,11 +226,10 @@ QCoro::Task<std::optional<bool>> RestSignInApi::checkServiceVersionAllowed()
 
 void RestSignInApi::startServerWideFetches()
 {
-    // Not awaited: the kiosk comes up while the shop-wide settings and the store information load.
-    [](std::function<QCoro::Task<>()> first, std::function<QCoro::Task<>()> second) -> QCoro::Task<> {
-        co_await first();
-        co_await second();
-    }(fetchGlobalSettings, fetchSalesroomInfo);
+    // Neither is awaited, nor waits for the other: the kiosk comes up while the shop-wide settings
+    // and the store information load side by side.
+    fetchGlobalSettings();
+    fetchSalesroomInfo();
 }
 
 } // namespace brelo::net::ui
