@@ -15,6 +15,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 namespace brelo::widgets {
 
@@ -106,6 +107,17 @@ QString requiredMessage(const std::optional<QString> &errorText, const QString &
     return message + QStringLiteral(" (") + label + QStringLiteral(")");
 }
 
+int opticalCentreShift(const QFontMetricsF &metrics, const QString &shown)
+{
+    const bool persianLetters = std::any_of(shown.begin(), shown.end(), [](QChar c) {
+        return c.isLetter() && c.script() == QChar::Script_Arabic;
+    });
+    if (persianLetters)
+        return 0;
+    // Centre the band from the cap height to the baseline instead of the whole line box.
+    return std::max(0, qRound((metrics.descent() + metrics.capHeight() - metrics.ascent()) / 2.0));
+}
+
 } // namespace textboxrules
 
 namespace {
@@ -167,6 +179,8 @@ TextBox::TextBox(TextBoxOptions options, QWidget *parent)
         line_->setReadOnly(options_.readOnly);
         line_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
         line_->setEchoMode(obscured_ ? QLineEdit::Password : QLineEdit::Normal);
+        // The whole height of the field, so the line moved by centreShownText is never clipped.
+        line_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         // Start-aligned by the box's direction, whatever the direction of the text typed in it.
         line_->setAlignment(options_.textAlign.value_or(
             (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter));
@@ -181,6 +195,7 @@ TextBox::TextBox(TextBoxOptions options, QWidget *parent)
         connect(line_, &QLineEdit::cursorPositionChanged, this, track);
         connect(line_, &QLineEdit::selectionChanged, this, track);
         connect(line_, &QLineEdit::returnPressed, this, &TextBox::submit);
+        connect(line_, &QLineEdit::textChanged, this, &TextBox::centreShownText);
     }
     applyTextStyle(editor_, core::primaryTextStyle());
     editor_->setInputMethodHints(options_.keyboardType.value_or(
@@ -198,6 +213,7 @@ TextBox::TextBox(TextBoxOptions options, QWidget *parent)
             obscured_ = !obscured_;
             if (line_)
                 line_->setEchoMode(obscured_ ? QLineEdit::Password : QLineEdit::Normal);
+            centreShownText();
             refresh();
         } else {
             clearText();
@@ -235,6 +251,7 @@ TextBox::TextBox(TextBoxOptions options, QWidget *parent)
     }
     last_ = currentValue();
     refresh();
+    centreShownText();
     placeCaption(false);
 }
 
@@ -332,6 +349,9 @@ bool TextBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == editor_) {
         switch (event->type()) {
+        case QEvent::FontChange: // the grid's filters set their own font
+            centreShownText();
+            break;
         case QEvent::FocusIn:
             onFocusIn();
             break;
@@ -424,6 +444,12 @@ void TextBox::openKeyboardAfterFrame()
 void TextBox::refresh()
 {
     const bool hasText = !text().isEmpty();
+    // Qt's own placeholder colour is the platform's half-black, unreadable on the dark theme.
+    QPalette editorPalette = editor_->palette();
+    if (editorPalette.color(QPalette::PlaceholderText) != core::hintText()) {
+        editorPalette.setColor(QPalette::PlaceholderText, core::hintText());
+        editor_->setPalette(editorPalette);
+    }
     const QColor border = !valid_ ? core::failColor() : focused_ ? core::inputBorderFocused() : core::inputBorder();
     const QColor back = focused_ ? core::inputBackgroundFocused() : core::inputBackground();
     field_->setStyleSheet(QStringLiteral("QFrame#textBoxField { background: %1; border: 1.3px solid %2; "
@@ -449,6 +475,20 @@ void TextBox::refresh()
         message_->adjustSize();
         message_->setVisible(!valid_ && options_.required);
     }
+}
+
+void TextBox::centreShownText()
+{
+    if (!line_)
+        return; // several lines start at the top
+    const QString shown = line_->text().isEmpty() ? line_->placeholderText() : line_->displayText();
+    // With nothing shown, the caret of a right-to-left box stands where Persian letters will.
+    const int shift = shown.isEmpty() && layoutDirection() == Qt::RightToLeft
+        ? 0
+        : textboxrules::opticalCentreShift(QFontMetricsF(line_->font()), shown);
+    // Down by `shift` at an unchanged height: the size the box asks for stays the same.
+    if (line_->textMargins().top() != shift)
+        line_->setTextMargins(0, shift, 0, -shift);
 }
 
 void TextBox::setLabel(const QString &label)

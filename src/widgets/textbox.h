@@ -3,6 +3,7 @@
 // a clear button or a password eye, four input modes with their formatters, Persian digits
 // normalised in what it reports, and the touch keyboard when the local setting asks for it.
 #include "widgets/inputformat.h"
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
@@ -57,6 +58,10 @@ InputFormatters formattersFor(const TextBoxOptions &options);
 // normalised text.
 QVariant commitValue(TextBoxMode mode, const QString &text);
 QString requiredMessage(const std::optional<QString> &errorText, const QString &label);
+// How far (pixels) a line of `shown` text moves down to look centred. The font's line box leaves
+// room below the baseline for Persian letters; text without them (Latin, digits of either form)
+// fills only the cap height above the baseline and would stand high. 0 for Persian letters.
+int opticalCentreShift(const QFontMetricsF &metrics, const QString &shown);
 } // namespace textboxrules
 
 class TextBox : public QWidget {
@@ -103,6 +108,7 @@ private:
     void onFocusOut();
     void openKeyboardAfterFrame();
     void refresh();
+    void centreShownText();
     void placeCaption(bool animate);
     void showCaptionAt(qreal progress);
     EditValue currentValue() const;

@@ -1,4 +1,5 @@
 #include "core/language.h"
+#include "core/theme.h"
 #include "support/testenv.h"
 #include "widgets/choicefields.h"
 #include "widgets/datagrid.h"
@@ -229,6 +230,13 @@ private slots:
             const QRect cell = h->columnRect(i);
             QVERIFY2(cell.contains(input->geometry()), qPrintable(cols.keyAt(i)));
             QVERIFY2(std::abs(input->geometry().center().y() - cell.center().y()) <= 1, qPrintable(cols.keyAt(i)));
+            // Text filters name their column in the theme's hint colour, readable on the dark header.
+            if (auto *box = qobject_cast<TextBox *>(input)) {
+                auto *edit = qobject_cast<QLineEdit *>(box->editor());
+                QVERIFY(edit);
+                QCOMPARE(edit->placeholderText(), cols.at(i).name);
+                QCOMPARE(edit->palette().color(QPalette::PlaceholderText), brelo::core::hintText());
+            }
         }
     }
 

@@ -1,8 +1,10 @@
 #include "core/language.h"
+#include "core/theme.h"
 #include "support/testenv.h"
 #include "widgets/overlayhost.h"
 #include "widgets/textbox.h"
 #include "widgets/touchkeyboard.h"
+#include <QFrame>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,6 +28,21 @@ void typeText(QWidget *widget, const QString &text)
 qreal fontPixels(const QWidget *w)
 {
     return w->font().pointSizeF() * w->logicalDpiY() / 72.0;
+}
+// The middle row of what `drawn` shows and `bare` does not, in the coordinates of `field`; -1 when
+// they do not differ.
+qreal inkMiddle(const QImage &drawn, const QImage &bare, QPoint offset)
+{
+    int top = -1, bottom = -1;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixel(x, y) != bare.pixel(x, y)) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+    return top < 0 ? -1 : offset.y() + (top + bottom) / 2.0;
 }
 } // namespace
 
@@ -51,6 +68,8 @@ private slots:
     void keyboardThenHardwareKeys_data();
     void keyboardThenHardwareKeys();
     void formValueAndEditedMark();
+    void placeholderAndTextStandCentredInHintColour_data();
+    void placeholderAndTextStandCentredInHintColour();
 
 private:
     std::unique_ptr<QWidget> window_;
@@ -61,6 +80,8 @@ private:
 void TestTextBox::initTestCase()
 {
     test::initProcessAppFolder();
+    // The shipped fonts: their tall line box is what sets the text high.
+    QVERIFY(core::registerAppFonts(QStringLiteral(BRELO_SOURCE_DIR "/assets/fonts")));
     setUseLocalKeyboardSource([this] { return keyboardSetting_; });
 }
 
@@ -78,6 +99,7 @@ void TestTextBox::cleanup()
 {
     hideTouchKeyboard();
     window_.reset();
+    core::ensureThemeLoaded(1);
 }
 
 void TestTextBox::commitValues_data()
@@ -391,6 +413,84 @@ void TestTextBox::formValueAndEditedMark()
     box->setText(QString());
     box->markEdited();
     QVERIFY(!box->isValid()); // an edited empty required box shows its message
+}
+
+void TestTextBox::placeholderAndTextStandCentredInHintColour_data()
+{
+    QTest::addColumn<int>("theme");
+    QTest::addColumn<bool>("persian");
+    QTest::addColumn<bool>("number");
+    QTest::addColumn<bool>("boldAfterwards"); // as the grid's filters set their font
+    QTest::addColumn<QString>("placeholder");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qreal>("tolerance");
+    const QString quantity = QStringLiteral("مقدار");
+    const QString goods = QStringLiteral("نام کالا");
+    // Latin and digits by their cap band, which sat 2 to 3 pixels high; Persian words by their ink.
+    QTest::newRow("dark, English placeholder") << 1 << false << false << false << "Total" << "" << 1.0;
+    QTest::newRow("dark, English placeholder, bold") << 1 << false << false << true << "Row" << "" << 1.0;
+    QTest::newRow("light, English number placeholder") << 2 << false << true << true << "Total" << "" << 1.0;
+    QTest::newRow("warm, English placeholder") << 3 << false << false << false << "Balance" << "" << 1.0;
+    QTest::newRow("dark, English typed") << 1 << false << false << true << "Total" << "Milk" << 1.0;
+    QTest::newRow("dark, Persian placeholder") << 1 << true << false << true << quantity << "" << 1.5;
+    QTest::newRow("light, Persian number placeholder") << 2 << true << true << true << goods << "" << 1.5;
+    QTest::newRow("dark, Persian digits typed") << 1 << true << true << true << quantity << "۲۵" << 1.0;
+    QTest::newRow("light, Persian letters typed") << 2 << true << false << false << goods << "چای" << 1.5;
+}
+
+void TestTextBox::placeholderAndTextStandCentredInHintColour()
+{
+    QFETCH(int, theme);
+    QFETCH(bool, persian);
+    QFETCH(bool, number);
+    QFETCH(bool, boldAfterwards);
+    QFETCH(QString, placeholder);
+    QFETCH(QString, typed);
+    QFETCH(qreal, tolerance);
+    core::ensureThemeLoaded(theme);
+    core::setCurrentLanguage(persian ? core::Language::Persian : core::Language::English);
+    TextBoxOptions o;
+    o.placeholder = placeholder;
+    o.isInteger = number;
+    auto *box = new TextBox(o);
+    layout_->addWidget(box);
+    layout_->addStretch(1);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    auto *edit = qobject_cast<QLineEdit *>(box->editor());
+    QVERIFY(edit);
+    if (boldAfterwards)
+        edit->setFont(core::boldPrimaryTextStyle().font());
+    QCOMPARE(edit->palette().color(QPalette::PlaceholderText), core::hintText());
+    QCOMPARE(edit->palette().color(QPalette::Text), core::primaryColor()); // typed text keeps its colour
+
+    auto *field = box->findChild<QFrame *>(QStringLiteral("textBoxField"));
+    QVERIFY(field);
+    QCOMPARE(field->geometry(), box->rect()); // without a caption the field is the whole box
+    QImage drawn;
+    edit->clearFocus(); // no caret in the pictures
+    if (typed.isEmpty()) {
+        drawn = edit->grab().toImage();
+        // The placeholder is drawn in its colour.
+        bool hinted = false;
+        for (int y = 0; y < drawn.height() && !hinted; ++y)
+            for (int x = 0; x < drawn.width() && !hinted; ++x)
+                hinted = drawn.pixelColor(x, y).rgb() == core::hintText().rgb();
+        QVERIFY(hinted);
+        edit->setPlaceholderText(QString());
+    } else {
+        typeText(edit, typed);
+        QVERIFY(!box->text().isEmpty());
+        drawn = edit->grab().toImage();
+        QSignalBlocker quiet(edit); // the bare field, its line where it was
+        edit->setText(QString());
+        edit->setPlaceholderText(QString());
+    }
+    const qreal middle = inkMiddle(drawn, edit->grab().toImage(), edit->pos());
+    QVERIFY(middle >= 0);
+    const qreal fieldMiddle = (field->height() - 1) / 2.0;
+    QVERIFY2(std::abs(middle - fieldMiddle) <= tolerance,
+             qPrintable(QStringLiteral("ink middle %1, field middle %2").arg(middle).arg(fieldMiddle)));
 }
 
 QTEST_MAIN(TestTextBox)

@@ -1,4 +1,4 @@
-// brelo-gridshots <folder>: a basket-like grid of 50 rows with its filter and totals rows, the same grid
+// brelo-gridshots <folder> [theme]: a basket-like grid of 50 rows with its filter and totals rows, the same grid
 // filtered and sorted, the form toolbar and its settings dialog, in Persian and English.
 #include "core/language.h"
 #include "core/theme.h"
@@ -86,7 +86,8 @@ int main(int argc, char **argv)
     QTemporaryDir appData; // the column file and the log go here, not into the shop's folder
     core::setAppFolder(appData.path());
     core::registerAppFonts(QStringLiteral(BRELO_SOURCE_DIR "/assets/fonts"));
-    core::ensureThemeLoaded(1);
+    // An optional second argument picks the built-in theme (1 dark, 2 and 3 light).
+    core::ensureThemeLoaded(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1);
 
     for (auto language : {core::Language::Persian, core::Language::English}) {
         core::setCurrentLanguage(language);

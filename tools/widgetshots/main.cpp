@@ -1,4 +1,4 @@
-// brelo-widgetshots <folder>: draws each dialog, the keyboard and both date pickers in Persian and
+// brelo-widgetshots <folder> [theme]: draws each dialog, the keyboard and both date pickers in Persian and
 // English over a plain 1280x800 window and saves one PNG per view.
 #include "core/language.h"
 #include "core/theme.h"
@@ -119,7 +119,8 @@ int main(int argc, char **argv)
     QTemporaryDir appData; // the keyboard's state file and the log go here, not into the shop's folder
     core::setAppFolder(appData.path());
     core::registerAppFonts(QStringLiteral(BRELO_SOURCE_DIR "/assets/fonts"));
-    core::ensureThemeLoaded(1);
+    // An optional second argument picks the built-in theme (1 dark, 2 and 3 light).
+    core::ensureThemeLoaded(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1);
     setUseLocalKeyboardSource([] { return true; });
 
     for (auto language : {core::Language::Persian, core::Language::English}) {
