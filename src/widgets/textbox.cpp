@@ -506,7 +506,7 @@ void TextBox::placeCaption(bool animate)
     if (!caption_)
         return;
     const bool raised = !text().isEmpty();
-    const CaptionPose target{raised ? captionRaisedTop() : captionEmptyTop, raised ? 12.0 : 13.0};
+    const CaptionPose target{qreal(raised ? captionRaisedTop() : captionEmptyTop), raised ? 12.0 : 13.0};
     message_->move(layoutDirection() == Qt::RightToLeft ? width() - message_->width() : 0, captionRaisedTop());
     const bool moving = captionMove_->state() == QAbstractAnimation::Running;
     if (moving && target == captionTo_) {
