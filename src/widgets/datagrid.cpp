@@ -6,10 +6,13 @@
 #include "widgets/gridmodel.h"
 
 #include <QCoreApplication>
+#include <QScrollEvent>
+#include <QScrollPrepareEvent>
 #include <QHeaderView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScroller>
+#include <QScrollerProperties>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -27,6 +30,72 @@ TableBorder tableBorderAll(const QColor &colour, qreal width)
 {
     return {colour, width};
 }
+
+namespace {
+// A finger's sideways travel over the grid moves the area holding header and body. Positions count from the
+// content's physical left, so the content follows the finger under right to left as well.
+qreal sidewaysRange(const QScrollArea &area)
+{
+    const QScrollBar *bar = area.horizontalScrollBar();
+    return bar->maximum() - bar->minimum();
+}
+
+qreal sidewaysPos(const QScrollArea &area)
+{
+    const QScrollBar *bar = area.horizontalScrollBar();
+    return area.isRightToLeft() ? bar->maximum() - bar->value() : bar->value() - bar->minimum();
+}
+
+void setSidewaysPos(QScrollArea &area, qreal x)
+{
+    QScrollBar *bar = area.horizontalScrollBar();
+    const int v = qRound(x);
+    bar->setValue(area.isRightToLeft() ? bar->maximum() - v : bar->minimum() + v);
+}
+
+// The rows scroll up and down themselves; the sideways part of the same drag goes to the grid's area.
+class GridBodyView : public QTableView {
+public:
+    GridBodyView(QScrollArea &sideways, QWidget *parent) : QTableView(parent), sideways_(sideways) {}
+
+protected:
+    bool viewportEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::ScrollPrepare) {
+            auto *prepare = static_cast<QScrollPrepareEvent *>(event);
+            if (!QTableView::viewportEvent(event) || !prepare->isAccepted())
+                return false;
+            const QRectF range = prepare->contentPosRange();
+            prepare->setViewportSize(QSizeF(sideways_.viewport()->width(), prepare->viewportSize().height()));
+            prepare->setContentPosRange(QRectF(0, range.top(), sidewaysRange(sideways_), range.height()));
+            prepare->setContentPos(QPointF(sidewaysPos(sideways_), prepare->contentPos().y()));
+            return true;
+        }
+        if (event->type() == QEvent::Scroll) {
+            const auto *scroll = static_cast<QScrollEvent *>(event);
+            setSidewaysPos(sideways_, scroll->contentPos().x());
+            QScrollEvent vertical(QPointF(0, scroll->contentPos().y()), QPointF(0, scroll->overshootDistance().y()),
+                                  scroll->scrollState());
+            return QTableView::viewportEvent(&vertical);
+        }
+        return QTableView::viewportEvent(event);
+    }
+
+private:
+    QScrollArea &sideways_;
+};
+
+// Header and body move as one, so the header never overshoots sideways on its own (neither does the body).
+void grabSidewaysDrag(QObject *target)
+{
+    QScroller::grabGesture(target, QScroller::TouchGesture);
+    QScroller *scroller = QScroller::scroller(target);
+    QScrollerProperties props = scroller->scrollerProperties();
+    props.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy,
+                          QVariant::fromValue(QScrollerProperties::OvershootAlwaysOff));
+    scroller->setScrollerProperties(props);
+}
+} // namespace
 
 DataGrid::DataGrid(GridOptions options, QWidget *parent, const DataGridColumnConfigStore *store) : QWidget(parent)
 {
@@ -58,7 +127,7 @@ DataGrid::DataGrid(GridOptions options, QWidget *parent, const DataGridColumnCon
     column->setSpacing(0);
     header_ = new GridHeaderStrip(*this);
     header_->setParent(content_);
-    table_ = new QTableView(content_);
+    table_ = new GridBodyView(*scroll_, content_);
     table_->setModel(model_);
     table_->setItemDelegate(delegate_);
     table_->horizontalHeader()->hide();
@@ -75,7 +144,9 @@ DataGrid::DataGrid(GridOptions options, QWidget *parent, const DataGridColumnCon
     table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     table_->setFrameShape(QFrame::NoFrame);
     table_->setFocusPolicy(Qt::NoFocus);
-    QScroller::grabGesture(table_->viewport(), QScroller::TouchGesture);
+    grabSidewaysDrag(table_->viewport());
+    grabSidewaysDrag(header_);
+    header_->installEventFilter(this);
     column->addWidget(header_, 0, Qt::AlignLeading | Qt::AlignTop);
     column->addWidget(table_, 1, Qt::AlignLeading);
     scroll_->setWidget(content_);
@@ -101,6 +172,24 @@ DataGrid::DataGrid(GridOptions options, QWidget *parent, const DataGridColumnCon
 }
 
 DataGrid::~DataGrid() = default;
+
+bool DataGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    // The header strip drags only sideways; the rows below it keep their vertical place.
+    if (watched == header_ && event->type() == QEvent::ScrollPrepare) {
+        auto *prepare = static_cast<QScrollPrepareEvent *>(event);
+        prepare->setViewportSize(QSizeF(scroll_->viewport()->size()));
+        prepare->setContentPosRange(QRectF(0, 0, sidewaysRange(*scroll_), 0));
+        prepare->setContentPos(QPointF(sidewaysPos(*scroll_), 0));
+        prepare->accept();
+        return true;
+    }
+    if (watched == header_ && event->type() == QEvent::Scroll) {
+        setSidewaysPos(*scroll_, static_cast<QScrollEvent *>(event)->contentPos().x());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void DataGrid::setGridRows(const GridRows &rows, bool renumber)
 {

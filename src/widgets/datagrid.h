@@ -61,6 +61,9 @@ public:
     // Measures the rows on screen now (it also runs after each change and scroll).
     void measureNow();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     friend class GridHeaderStrip;
     void scheduleMeasure();

@@ -15,11 +15,13 @@
 
 #include <QCheckBox>
 #include <algorithm>
+#include <utility>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScroller>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -63,6 +65,10 @@ public:
 GridHeaderStrip::GridHeaderStrip(DataGrid &grid) : QWidget(&grid), grid_(grid)
 {
     setAutoFillBackground(false);
+    connect(QScroller::scroller(this), &QScroller::stateChanged, this, [this](QScroller::State state) {
+        if (state == QScroller::Dragging)
+            dragged_ = true;
+    });
 }
 
 QRect GridHeaderStrip::columnRect(int column, int row) const
@@ -396,8 +402,16 @@ void GridHeaderStrip::paintEvent(QPaintEvent *)
     }
 }
 
+void GridHeaderStrip::mousePressEvent(QMouseEvent *event)
+{
+    dragged_ = false;
+    QWidget::mousePressEvent(event);
+}
+
 void GridHeaderStrip::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (std::exchange(dragged_, false))
+        return;
     const QPoint pos = event->position().toPoint();
     if (pos.y() >= DataGrid::headerHeight)
         return;

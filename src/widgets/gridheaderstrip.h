@@ -40,6 +40,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
@@ -59,6 +60,7 @@ private:
     QStringList builtKeys_;
     bool builtFilterRow_ = false;
     bool builtTotalsRow_ = false;
+    bool dragged_ = false; // the finger moved the grid since it came down: its lift sorts nothing
 };
 
 } // namespace brelo::widgets

@@ -7,11 +7,18 @@
 #include "widgets/gridmodel.h"
 #include "widgets/textbox.h"
 
+#include <functional>
+
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QIcon>
 #include <QPixmap>
 #include <QKeyEvent>
+#include <QPointingDevice>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScroller>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
@@ -40,6 +47,54 @@ GridRows basket()
 QPoint centreOf(QTableView *t, int row, int column)
 {
     return t->visualRect(t->model()->index(row, column)).center();
+}
+
+// A grid far wider and taller than its window: eight wide columns, a check column and forty rows.
+GridOptions wideGrid()
+{
+    GridOptions o;
+    o.rowHeight = 30;
+    GridRows rows;
+    for (int r = 0; r < 40; ++r) {
+        GridRow row = makeGridRow({});
+        for (int c = 0; c < 8; ++c)
+            row->insert(QString("c%1").arg(c), QString("cell %1 of row %2 with some width").arg(c).arg(r));
+        rows.append(row);
+    }
+    for (int c = 0; c < 8; ++c)
+        o.columns.insert(QString("c%1").arg(c), gridColumn(QString("Column %1").arg(c), "str"));
+    o.columns.insert("check", gridColumn("", "", "c", "c"));
+    o.rows = rows;
+    return o;
+}
+
+// A finger put down, moved in small steps as a hand does, then held still and lifted (no flick).
+void fingerDrag(QWidget *w, QPoint from, QPoint travel, const std::function<void()> &beforeLift = {})
+{
+    static QPointingDevice *finger = QTest::createTouchDevice();
+    QTest::touchEvent(w, finger).press(0, from, w);
+    QTest::qWait(20);
+    constexpr int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+        QTest::touchEvent(w, finger).move(0, from + travel * i / steps, w);
+        QTest::qWait(15);
+    }
+    QTest::qWait(200);
+    QTest::touchEvent(w, finger).move(0, from + travel, w);
+    if (beforeLift)
+        beforeLift();
+    QTest::touchEvent(w, finger).release(0, from + travel, w);
+    if (QScroller::hasScroller(w))
+        QTRY_COMPARE(QScroller::scroller(w)->state(), QScroller::Inactive);
+    QTest::qWait(20);
+}
+
+void fingerTap(QWidget *w, QPoint at)
+{
+    static QPointingDevice *finger = QTest::createTouchDevice();
+    QTest::touchEvent(w, finger).press(0, at, w);
+    QTest::touchEvent(w, finger).release(0, at, w);
+    QTest::qWait(20);
 }
 } // namespace
 
@@ -297,6 +352,134 @@ private slots:
         QCOMPARE(grid.engine().effectiveColumns().keys(), (QStringList{"edit", "name", "count", "unitPrice", "totalPrice"}));
         QVERIFY(grid.engine().ready());
         QCOMPARE(brelo::test::readAppLog().count("Load Table Column Config Exception: "), 1);
+    }
+
+    void fingerDragMovesHeaderAndBodyTogether_data()
+    {
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::addColumn<bool>("onHeader");
+        QTest::addColumn<bool>("fromLeftEnd"); // else the physical right end is shown at the start
+        QTest::addColumn<QPoint>("travel");
+        for (bool rtl : {false, true}) {
+            const char *dir = rtl ? "right to left, " : "left to right, ";
+            QTest::addRow("%sbody, finger leftwards", dir) << rtl << false << true << QPoint(-150, 0);
+            QTest::addRow("%sbody, finger rightwards", dir) << rtl << false << false << QPoint(150, 0);
+            QTest::addRow("%sbody, finger up and left", dir) << rtl << false << true << QPoint(-120, -90);
+            QTest::addRow("%sbody, finger down and right", dir) << rtl << false << false << QPoint(120, 60);
+            QTest::addRow("%sheader, finger leftwards", dir) << rtl << true << true << QPoint(-150, 0);
+            QTest::addRow("%sheader, finger rightwards and down", dir) << rtl << true << false << QPoint(150, 30);
+        }
+    }
+
+    void fingerDragMovesHeaderAndBodyTogether()
+    {
+        QFETCH(bool, rightToLeft);
+        QFETCH(bool, onHeader);
+        QFETCH(bool, fromLeftEnd);
+        QFETCH(QPoint, travel);
+        auto grid = std::make_unique<DataGrid>(wideGrid(), nullptr, store_.get());
+        grid->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        grid->resize(500, 400);
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        QTableView *t = grid->body();
+        GridHeaderStrip *h = grid->header();
+        auto *area = grid->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(area);
+        QTRY_VERIFY(area->horizontalScrollBar()->maximum() > 400);
+        QTRY_VERIFY(t->verticalScrollBar()->maximum() > 200);
+        QScrollBar *sideways = area->horizontalScrollBar();
+        QWidget *content = area->widget();
+        // Start at one physical end, a little down the rows, so the drag has room on both axes.
+        sideways->setValue(sideways->minimum());
+        if ((content->x() == 0) != fromLeftEnd)
+            sideways->setValue(sideways->maximum());
+        QCOMPARE(content->x() == 0, fromLeftEnd);
+        t->verticalScrollBar()->setValue(100);
+        QTest::qWait(20);
+
+        const auto headerX = [&] { return h->mapTo(grid.get(), h->columnRect(3).topLeft()).x(); };
+        const auto bodyX = [&] { return t->viewport()->mapTo(grid.get(), t->visualRect(grid->model().index(0, 3)).topLeft()).x(); };
+        const int headerBefore = headerX();
+        const int bodyBefore = bodyX();
+        const int rowsBefore = t->verticalScrollBar()->value();
+        QWidget *target = onHeader ? static_cast<QWidget *>(h) : t->viewport();
+        const QPoint from = target->mapFrom(grid.get(), QPoint(250, onHeader ? h->mapTo(grid.get(), QPoint(0, 20)).y() : 200));
+        fingerDrag(target, from, travel);
+
+        // The content follows the finger (less the few pixels before a drag counts as one).
+        const int moved = bodyX() - bodyBefore;
+        QVERIFY2(travel.x() < 0 ? moved < travel.x() / 2 && moved >= travel.x() : moved > travel.x() / 2 && moved <= travel.x(),
+                 qPrintable(QString("moved %1 for a finger travel of %2").arg(moved).arg(travel.x())));
+        QCOMPARE(headerX() - headerBefore, moved);
+        QCOMPARE(headerX(), bodyX());
+        const int rowsMoved = t->verticalScrollBar()->value() - rowsBefore;
+        if (onHeader || travel.y() == 0)
+            QCOMPARE(rowsMoved, 0);
+        else
+            QVERIFY2(rowsMoved * travel.y() < 0 && std::abs(rowsMoved) > std::abs(travel.y()) / 2,
+                     qPrintable(QString("rows moved %1 for a finger travel of %2").arg(rowsMoved).arg(travel.y())));
+    }
+
+    void fingerTapsStillActAndDragsDoNot()
+    {
+        auto grid = makeGrid(wideGrid());
+        grid->resize(600, 400); // inside the test screen, which finds a finger's window
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        QTableView *t = grid->body();
+        GridHeaderStrip *h = grid->header();
+        const GridRows rows = grid->engine().shownRows();
+        const int check = grid->model().columnCount() - 1;
+        auto *area = grid->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(area);
+        area->ensureWidgetVisible(t, 0, 0);
+        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+        QTest::qWait(20);
+        QVERIFY(t->viewport()->visibleRegion().contains(centreOf(t, 1, check)));
+
+        // A tap turns a check over exactly once.
+        fingerTap(t->viewport(), centreOf(t, 1, check));
+        QCOMPARE(rows[1]->value("check").toBool(), true);
+        fingerTap(t->viewport(), centreOf(t, 1, check));
+        QCOMPARE(rows[1]->value("check").toBool(), false);
+        fingerTap(t->viewport(), centreOf(t, 2, check - 1));
+        QCOMPARE(grid->engine().selection().index, 2);
+
+        // A drag that starts on a check cell or a row scrolls and touches neither.
+        const int before = area->horizontalScrollBar()->value();
+        fingerDrag(t->viewport(), centreOf(t, 1, check), QPoint(120, 0));
+        QVERIFY(area->horizontalScrollBar()->value() != before);
+        QCOMPARE(rows[1]->value("check").toBool(), false);
+        QCOMPARE(grid->engine().selection().index, 2);
+
+        // A drag over a column name scrolls without sorting it; a tap still sorts.
+        const QPoint name = h->columnRect(6).center();
+        QVERIFY(h->visibleRegion().contains(name));
+        const std::optional<QString> sortedBy = grid->engine().sortColumn();
+        fingerDrag(h, name, QPoint(-120, 0));
+        QCOMPARE(grid->engine().sortColumn(), sortedBy);
+        const QPoint shownName = h->columnRect(6).center();
+        QVERIFY(h->visibleRegion().contains(shownName));
+        fingerTap(h, shownName);
+        QCOMPARE(grid->engine().sortColumn(), std::optional<QString>("c6"));
+
+        // A drag from the check-all box scrolls and checks nothing; a tap checks every row.
+        auto *all = qobject_cast<CheckBoxField *>(h->checkAllBox());
+        QVERIFY(all);
+        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+        QTest::qWait(20);
+        QCheckBox *box = all->checkBox();
+        QVERIFY(box->visibleRegion().contains(box->rect().center()));
+        const int far = area->horizontalScrollBar()->value();
+        fingerDrag(box, box->rect().center(), QPoint(120, 0));
+        QVERIFY(area->horizontalScrollBar()->value() != far);
+        QVERIFY(!grid->engine().checkAll());
+        QCOMPARE(rows[3]->value("check").toBool(), false);
+        area->horizontalScrollBar()->setValue(far);
+        QTest::qWait(20);
+        fingerTap(box, box->rect().center());
+        QVERIFY(grid->engine().checkAll());
+        QCOMPARE(rows[3]->value("check").toBool(), true);
     }
 
     void rightToLeftPutsActionsRight()

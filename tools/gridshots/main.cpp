@@ -1,5 +1,6 @@
 // brelo-gridshots <folder> [theme]: a basket-like grid of 50 rows with its filter and totals rows, the same grid
-// filtered and sorted, the form toolbar and its settings dialog, in Persian and English.
+// filtered and sorted, then narrowed and moved sideways and down as a finger drag moves it, the form toolbar and
+// its settings dialog, in Persian and English.
 #include "core/language.h"
 #include "core/theme.h"
 #include "widgets/datagrid.h"
@@ -14,6 +15,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QScroller>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -120,6 +124,15 @@ int main(int argc, char **argv)
         save(&grid, "grid-filtered-sorted");
         grid.setHeaderOptions(false, false);
         save(&grid, "grid-plain");
+        // Narrower than its columns, moved sideways and down the way a finger drag moves it.
+        grid.resize(760, 520);
+        settle();
+        if (QScroller *finger = QScroller::scroller(grid.body()->viewport())) {
+            const QScrollBar *sideways = grid.findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly)->horizontalScrollBar();
+            const qreal fromLeft = grid.isRightToLeft() ? sideways->maximum() - 300 : 300;
+            finger->scrollTo(QPointF(fromLeft, 200), 0);
+        }
+        save(&grid, "grid-dragged");
         grid.hide();
 
         ToolbarSettings settings = core::defaultToolbarSettings();
