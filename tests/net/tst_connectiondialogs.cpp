@@ -4,10 +4,12 @@
 #include "net/ui/connectiondiagnosticsdialog.h"
 #include "net/ui/serverfinderdialog.h"
 #include "widgets/dialogs.h"
+#include "widgets/touchkeyboard.h"
 #include "support/testenv.h"
 
 #include <QAbstractAnimation>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -255,6 +257,61 @@ private slots:
         QCoro::waitFor(std::move(second));
         QCOMPARE(applied, QStringList{"192.168.1.10:36366"});
         QTRY_VERIFY(!handle || handle->isClosed());
+    }
+
+    // The address and port as a shop owner types them: Persian or Arabic-Indic digits from a
+    // Persian keyboard layout, or the built-in touch keyboard on a kiosk without a hardware one.
+    void dialogFieldsTakeEveryKindOfDigit_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("touch");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("port, Persian digits") << "portField" << false << QString::fromUtf8("۳۶۴۰۰") << "36400";
+        QTest::newRow("port, Arabic-Indic digits") << "portField" << false << QString::fromUtf8("٣٦٤٠٠") << "36400";
+        QTest::newRow("port, a letter is refused") << "portField" << false << "36a" << "36";
+        QTest::newRow("address, Persian digits") << "addressField" << false << QString::fromUtf8("۱۰.۰.۰.۷") << "10.0.0.7";
+        QTest::newRow("port, touch keyboard") << "portField" << true << QString::fromUtf8("۳۶۳۶۶") << "36366";
+        QTest::newRow("address, touch keyboard") << "addressField" << true << "10.0.0.7" << "10.0.0.7";
+    }
+    void dialogFieldsTakeEveryKindOfDigit()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, touch);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        widgets::setUseLocalKeyboardSource([touch] { return touch; });
+        QWidget window;
+        window.resize(1000, 800);
+        window.show();
+        net::DiagnosticsOptions options;
+        options.environment = std::make_shared<FakeNetwork>();
+        options.onApply = [](const QString &, const QString &) -> QCoro::Task<> { co_return; };
+        auto *dialog = new ConnectionDiagnosticsDialog(options, [] {});
+        QPointer<widgets::DialogHandle> handle = widgets::showAppDialog(&window, dialog);
+        auto *edit = dialog->findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        QApplication::setActiveWindow(&window);
+        edit->setFocus();
+        if (touch) {
+            auto &keyboard = widgets::TouchKeyboardOverlay::instance();
+            QTRY_COMPARE(keyboard.targetField(), static_cast<QWidget *>(edit));
+            for (QChar c : typed)
+                keyboard.insertText(QString(c));
+            widgets::hideTouchKeyboard();
+        } else {
+            // Key by key as a keyboard layout sends them (QTest's own typing knows only ASCII).
+            for (QChar c : typed) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(edit, &press);
+            }
+        }
+        QCOMPARE(edit->text(), expected);
+        const auto &session = dialog->diagnostics();
+        QCOMPARE(field == "portField" ? session.portText : session.addressText, expected);
+        widgets::setUseLocalKeyboardSource(nullptr);
+        if (handle)
+            handle->close();
     }
 
     void dialogShowsErrorsAndBanner()

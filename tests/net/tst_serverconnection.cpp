@@ -506,6 +506,47 @@ private slots:
         QCOMPARE(c.chosenCashDesk(), 0);
     }
 
+    // The screen, and its controller with it, goes while a step still waits (the sign-in finished
+    // and the kiosk frame took over while a Refresh was on its way): the step ends quietly and
+    // touches neither the screen nor the settings.
+    void controllerGoneWhileAStepWaits_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("refresh waiting for the desks") << "refresh";
+        QTest::newRow("typed server loading its lists") << "connect";
+        QTest::newRow("sign-in waiting for the password") << "sign-in";
+        QTest::newRow("diagnostics fixed the server, lists loading") << "diagnostics";
+    }
+    void controllerGoneWhileAStepWaits()
+    {
+        QFETCH(QString, step);
+        Fakes f;
+        auto &c = f.ready();
+        f.api.slowDeskReplies = {{40ms, f.api.desks}};
+        f.ui.passwords = {"admin"};
+        f.ui.passwordDelay = 40ms;
+        f.ui.address = "127.0.0.1";
+        f.ui.port = "36366";
+        f.ui.duringDiagnostics = [&] { f.settings.chosen = true; };
+        if (step == "refresh")
+            c.loadFiscalYearsAndCashDesks();
+        else if (step == "connect")
+            c.connectToEnteredServer();
+        else if (step == "sign-in")
+            c.signInToServer();
+        else
+            c.openConnectionDiagnostics();
+        f.ui.locked = true;
+        f.ui.ok = ButtonState::inactive;
+        f.controller.reset();
+        QTest::qWait(150);
+        QVERIFY(f.ui.locked);                     // the lists were not redone
+        QCOMPARE(f.ui.ok, ButtonState::inactive); // nor the Ok button
+        QVERIFY(!f.api.calls.contains("User/kioskToken admin"));
+        QCOMPARE(f.connected, 0);
+        QVERIFY(!signInGlobals().currentCashDesk);
+    }
+
     void updatingStopsSignIn()
     {
         Fakes f;

@@ -1,9 +1,12 @@
 #include "net/ui/connectiondiagnosticsdialog.h"
 
+#include "core/applog.h"
 #include "core/language.h"
 #include "core/theme.h"
 #include "net/ui/diagnosticicons.h"
 #include "widgets/dialogs.h"
+#include "widgets/inputformat.h"
+#include "widgets/touchkeyboard.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -16,6 +19,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -36,6 +40,72 @@ QString rgba(QColor c, qreal alpha)
 {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
 }
+
+// An address or port field: Persian and Arabic-Indic digits from a hardware keyboard are taken as
+// ASCII digits, and with the built-in keyboard on, a touch on the field opens it for this field
+// (a touch kiosk has no other way to type here).
+class DigitField : public QObject {
+public:
+    DigitField(QLineEdit *field, const QString &allowedCharacter, std::function<void(const QString &)> store,
+               std::function<void()> submit)
+        : QObject(field), field_(field), allowed_(allowedCharacter), store_(std::move(store)), submit_(std::move(submit))
+    {
+        const QString typed = QStringLiteral("(?:%1|[\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669}])*").arg(allowedCharacter);
+        field->setValidator(new QRegularExpressionValidator(QRegularExpression(typed), field));
+        connect(field, &QLineEdit::textEdited, this, [this](const QString &text) {
+            const QString ascii = widgets::normalizePersianDigits(text);
+            if (ascii != text) {
+                const int cursor = field_->cursorPosition();
+                field_->setText(ascii);
+                field_->setCursorPosition(cursor);
+            }
+            store_(ascii);
+        });
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == field_ && field_->isEnabled()) {
+            if (event->type() == QEvent::FocusIn) {
+                QPointer<DigitField> self(this);
+                QTimer::singleShot(0, this, [self] {
+                    if (self && self->field_->hasFocus() && widgets::useLocalKeyboard())
+                        self->openKeyboard();
+                });
+            } else if (event->type() == QEvent::MouseButtonPress && field_->hasFocus() && widgets::useLocalKeyboard()) {
+                openKeyboard();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void openKeyboard()
+    {
+        QPointer<DigitField> self(this);
+        try {
+            widgets::showTouchKeyboard(
+                field_, {widgets::digitNormalizingFormatter(), widgets::allowedCharactersFormatter(allowed_)},
+                [self](const QString &text) {
+                    if (self)
+                        self->store_(text);
+                },
+                [self](const QString &) {
+                    if (self && self->submit_)
+                        self->submit_();
+                });
+        } catch (const widgets::TouchKeyboardError &e) {
+            core::writeAppLog(QString::fromUtf8(e.what()));
+        }
+    }
+
+    QLineEdit *field_;
+    QRegularExpression allowed_;
+    std::function<void(const QString &)> store_;
+    std::function<void()> submit_;
+};
 
 } // namespace
 
@@ -307,15 +377,14 @@ ConnectionDiagnosticsDialog::ConnectionDiagnosticsDialog(DiagnosticsOptions opti
     address_->setPlaceholderText(pick(QStringLiteral("آدرس سرور"), QStringLiteral("Server Address")));
     address_->setAlignment(Qt::AlignCenter);
     address_->setLayoutDirection(Qt::LeftToRight);
-    address_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), address_));
     port_ = new QLineEdit(session_->portText, this);
     port_->setObjectName(QStringLiteral("portField"));
     port_->setPlaceholderText(pick(QStringLiteral("پورت"), QStringLiteral("Port")));
     port_->setAlignment(Qt::AlignCenter);
     port_->setLayoutDirection(Qt::LeftToRight);
-    port_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), port_));
-    connect(address_, &QLineEdit::textEdited, this, [this](const QString &t) { session_->addressText = t; });
-    connect(port_, &QLineEdit::textEdited, this, [this](const QString &t) { session_->portText = t; });
+    new DigitField(address_, QStringLiteral("[0-9.]"), [this](const QString &t) { session_->addressText = t; }, nullptr);
+    new DigitField(port_, QStringLiteral("[0-9]"), [this](const QString &t) { session_->portText = t; },
+                   [this] { runAgain(); });
     connect(port_, &QLineEdit::returnPressed, this, [this] { runAgain(); });
     addressError_ = plain(QString(), smallHintTextStyle(), this);
     portError_ = plain(QString(), smallHintTextStyle(), this);

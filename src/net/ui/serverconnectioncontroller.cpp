@@ -44,6 +44,8 @@ ServerConnectionController::ServerConnectionController(ServerFinder &finder, Sig
     buildRememberedServerItems();
 }
 
+ServerConnectionController::~ServerConnectionController() { *alive_ = false; }
+
 void ServerConnectionController::buildRememberedServerItems(std::optional<QString> selectKey)
 {
     const QString select = selectKey.value_or(core::hostEntryKey(settings_.serverIp(), settings_.serverPort()));
@@ -75,10 +77,13 @@ bool ServerConnectionController::isRememberedServer(const DiscoveredServer &serv
 
 QCoro::Task<> ServerConnectionController::start()
 {
+    const std::shared_ptr<bool> alive = alive_;
     ui_.setOkState(ButtonState::inactive);
     ui_.setConnectState(ButtonState::loading);
     QList<DiscoveredServer> servers =
         co_await finder_.discoverServers(settings_.serverPort(), settings_.serverIp(), settings_.selectedDbName());
+    if (!*alive)
+        co_return;
     std::optional<DiscoveredServer> server;
     // A discovery offer proves nothing about who sent it: only a server this kiosk has already
     // signed in to is taken by itself; any other the operator confirms in the finder.
@@ -86,6 +91,8 @@ QCoro::Task<> ServerConnectionController::start()
         server = servers.front();
     else if (!servers.empty())
         server = co_await ui_.chooseServer(servers);
+    if (!*alive)
+        co_return;
     co_await takeServer(server);
 }
 
@@ -99,9 +106,14 @@ QCoro::Task<> ServerConnectionController::takeServer(std::optional<DiscoveredSer
         co_await openConnectionDiagnostics();
         co_return;
     }
+    const std::shared_ptr<bool> alive = alive_;
     co_await settings_.applyServerAddress(server->host, QString::number(server->port));
+    if (!*alive)
+        co_return;
     ui_.setAddressFields(server->host, QString::number(server->port));
     co_await loadFiscalYearsAndCashDesks();
+    if (!*alive)
+        co_return;
     ui_.setOkState(ButtonState::idle);
     ui_.setConnectState(ButtonState::success);
     ui_.choicesChanged();
@@ -134,8 +146,11 @@ QCoro::Task<> ServerConnectionController::connectToEnteredServer()
     }
     const int port = portText.toInt();
     ui_.setConnectState(ButtonState::loading);
+    const std::shared_ptr<bool> alive = alive_;
     const std::optional<DiscoveredServer> answered =
         co_await finder_.checkClientConnection(port, settings_.selectedDbName(), host, 9s);
+    if (!*alive)
+        co_return;
     // Named, not a temporary inside the co_await: GCC 12 ends such temporaries too early.
     std::optional<DiscoveredServer> server;
     if (answered)
@@ -158,10 +173,11 @@ QCoro::Task<> ServerConnectionController::renameRememberedServer()
 {
     if (chosenRemembered_ < 0)
         co_return;
+    const std::shared_ptr<bool> alive = alive_;
     const core::HostEntry entry = remembered_[size_t(chosenRemembered_)].entry;
     const std::optional<QString> answer = co_await ui_.askServerName(
         pick(QStringLiteral("نام سرور"), QStringLiteral("Server name")) + QStringLiteral(":   ") + entry.ip, entry.name);
-    if (!ui_.isShown() || !answer || answer->trimmed().isEmpty())
+    if (!*alive || !ui_.isShown() || !answer || answer->trimmed().isEmpty())
         co_return;
     setRememberedServerName(*answer, entry.ip, entry.port);
     buildRememberedServerItems(core::hostEntryKey(entry.ip, entry.port));
@@ -201,14 +217,19 @@ QCoro::Task<> ServerConnectionController::openConnectionDiagnostics()
 {
     if (!ui_.isShown() || diagnosticsOpen_)
         co_return;
+    const std::shared_ptr<bool> alive = alive_;
     diagnosticsOpen_ = true;
     co_await ui_.openDiagnostics(ui_.addressText(), ui_.portText(), settings_.selectedDbName());
+    if (!*alive)
+        co_return;
     diagnosticsOpen_ = false;
     if (!ui_.isShown() || !settings_.serverChosen())
         co_return;
     const QString host = settings_.serverIp();
     ui_.setAddressFields(host, settings_.serverPort());
     co_await loadFiscalYearsAndCashDesks();
+    if (!*alive)
+        co_return;
     ui_.setOkState(ButtonState::idle);
     ui_.setConnectState(ButtonState::success);
     co_await signInToServer();
@@ -216,8 +237,13 @@ QCoro::Task<> ServerConnectionController::openConnectionDiagnostics()
 
 QCoro::Task<> ServerConnectionController::loadFiscalYearsAndCashDesks()
 {
+    const std::shared_ptr<bool> alive = alive_;
     co_await loadFiscalYearChoices();
+    if (!*alive)
+        co_return;
     co_await loadCashDeskChoices();
+    if (!*alive)
+        co_return;
     ui_.lockCashDeskChoice(false); // a fresh combo is enabled again
     ui_.choicesChanged();
     lockOwnCashDeskCombo();
@@ -227,7 +253,10 @@ QCoro::Task<> ServerConnectionController::loadFiscalYearChoices()
 {
     fiscalYears_.clear();
     chosenFiscalYear_ = -1;
+    const std::shared_ptr<bool> alive = alive_;
     std::vector<FiscalYear> years = co_await api_.fetchFiscalYears();
+    if (!*alive)
+        co_return;
     // Another load may have run meanwhile (Refresh pressed twice): this reply decides alone.
     fiscalYears_ = std::move(years);
     chosenFiscalYear_ = -1;
@@ -245,7 +274,10 @@ QCoro::Task<> ServerConnectionController::loadCashDeskChoices()
 {
     cashDesks_.clear();
     chosenCashDesk_ = -1;
+    const std::shared_ptr<bool> alive = alive_;
     std::vector<CashDesk> desks = co_await api_.fetchCashDesks();
+    if (!*alive)
+        co_return;
     cashDesks_ = std::move(desks);
     chosenCashDesk_ = -1;
     const QString machine = settings_.machineId();
@@ -290,8 +322,13 @@ QCoro::Task<ServerConnectionController::ChecksVerdict> ServerConnectionControlle
 {
     if (updating_)
         co_return ChecksVerdict::stop;
+    const std::shared_ptr<bool> alive = alive_;
     const std::optional<bool> kiosk = co_await api_.checkKioskVersionAllowed();
+    if (!*alive)
+        co_return ChecksVerdict::stop;
     const std::optional<bool> service = co_await api_.checkServiceVersionAllowed();
+    if (!*alive)
+        co_return ChecksVerdict::stop;
     if (!kiosk || !service)
         co_return ChecksVerdict::stop;
     const QString alarmTitle = pick(QStringLiteral("هشدار"), QStringLiteral("Alarm"));
@@ -327,8 +364,11 @@ QCoro::Task<ServerConnectionController::ChecksVerdict> ServerConnectionControlle
 
 QCoro::Task<bool> ServerConnectionController::ensureKioskToken()
 {
+    const std::shared_ptr<bool> alive = alive_;
     if (settings_.hasApiToken()) {
         const std::optional<bool> valid = co_await api_.validateApiToken();
+        if (!*alive)
+            co_return false;
         if (valid == true)
             co_return true;
         if (!valid) {
@@ -340,11 +380,13 @@ QCoro::Task<bool> ServerConnectionController::ensureKioskToken()
             co_return false;
         }
         co_await settings_.forgetApiToken(settings_.serverIp(), settings_.serverPort());
+        if (!*alive)
+            co_return false;
     }
     if (!ui_.isShown())
         co_return false;
     const QString password = co_await ui_.askPassword();
-    if (password.isEmpty())
+    if (!*alive || password.isEmpty())
         co_return false;
     std::optional<QString> token;
     std::optional<int> lockedOutFor;
@@ -353,6 +395,8 @@ QCoro::Task<bool> ServerConnectionController::ensureKioskToken()
     } catch (const LoginRateLimitedException &e) {
         lockedOutFor = e.seconds();
     }
+    if (!*alive)
+        co_return false;
     if (lockedOutFor) {
         if (ui_.isShown())
             co_await ui_.showWarning(warningTitle(), core::loginLockoutMessage(*lockedOutFor));
@@ -373,16 +417,20 @@ QCoro::Task<> ServerConnectionController::signInToServer()
     if (signingIn_)
         co_return;
     signingIn_ = true;
+    const std::shared_ptr<bool> alive = alive_;
     try {
         co_await runSignIn();
     } catch (const std::exception &e) {
         core::writeAppLog(QStringLiteral("Login Exception: ") + QString::fromUtf8(e.what()));
-        ui_.setOkState(ButtonState::idle);
+        if (*alive)
+            ui_.setOkState(ButtonState::idle);
     } catch (...) {
         core::writeAppLog(QStringLiteral("Login Exception: unknown error"));
-        ui_.setOkState(ButtonState::idle);
+        if (*alive)
+            ui_.setOkState(ButtonState::idle);
     }
-    signingIn_ = false;
+    if (*alive)
+        signingIn_ = false;
 }
 
 QCoro::Task<> ServerConnectionController::runSignIn()
@@ -398,8 +446,9 @@ QCoro::Task<> ServerConnectionController::runSignIn()
     }
     // A missing cash desk or fiscal year stays on the Ok button until its alarm falls back by
     // itself: setting idle at once would hide why nothing happened.
+    const std::shared_ptr<bool> alive = alive_;
     const ChecksVerdict checks = co_await checkVersionsAndChoices();
-    if (checks == ChecksVerdict::stopShownOnOk)
+    if (!*alive || checks == ChecksVerdict::stopShownOnOk)
         co_return;
     if (checks == ChecksVerdict::stop) {
         ui_.setOkState(ButtonState::idle);
@@ -409,15 +458,22 @@ QCoro::Task<> ServerConnectionController::runSignIn()
     // the lists under this run.
     const CashDesk desk = cashDesks_[size_t(chosenCashDesk_)];
     const FiscalYear year = fiscalYears_[size_t(chosenFiscalYear_)];
-    if (!co_await ensureKioskToken()) {
+    const bool haveToken = co_await ensureKioskToken();
+    if (!*alive)
+        co_return;
+    if (!haveToken) {
         ui_.setOkState(ButtonState::idle);
         co_return;
     }
-    if (co_await api_.isCashDeskSelectedBefore(desk.id)) {
+    const bool selectedBefore = co_await api_.isCashDeskSelectedBefore(desk.id);
+    if (!*alive)
+        co_return;
+    if (selectedBefore) {
         if (ui_.isShown())
             co_await ui_.showWarning(warningTitle(), pick(QStringLiteral("این صندوق قبلا انتخاب شده است!"),
                                                           QStringLiteral("This POS has already been selected!")));
-        ui_.setOkState(ButtonState::idle);
+        if (*alive)
+            ui_.setOkState(ButtonState::idle);
         co_return;
     }
     if (!ui_.isShown()) {
@@ -429,21 +485,30 @@ QCoro::Task<> ServerConnectionController::runSignIn()
             pick(QStringLiteral("انتخاب صندوق"), QStringLiteral("Select POS")),
             pick(QStringLiteral("صندوق فقط یک بار قابل انتخاب می\u200cباشد، از صندوق انتخاب شده اطمینان دارید؟"),
                  QStringLiteral("The Point of Sale (POS) can only be selected once. Are you sure this is the correct one?")));
+        if (!*alive)
+            co_return;
         if (sure != true) {
             ui_.setOkState(ButtonState::idle);
             co_return;
         }
     }
     // A desk the server did not bind to this machine is no sign-in at all.
-    if (!co_await api_.assignCashDeskToMachine(desk.id)) {
+    const bool assigned = co_await api_.assignCashDeskToMachine(desk.id);
+    if (!*alive)
+        co_return;
+    if (!assigned) {
         if (ui_.isShown())
             co_await ui_.showWarning(warningTitle(), pick(QStringLiteral("صندوق به این دستگاه اختصاص داده نشد!"),
                                                           QStringLiteral("The POS could not be assigned to this device!")));
-        ui_.setOkState(ButtonState::idle);
+        if (*alive)
+            ui_.setOkState(ButtonState::idle);
         co_return;
     }
     SignInGlobals &globals = signInGlobals();
-    globals.pushPort = co_await api_.fetchAutoUpdatePort();
+    const std::optional<int> pushPort = co_await api_.fetchAutoUpdatePort();
+    if (!*alive)
+        co_return;
+    globals.pushPort = pushPort;
     globals.currentCashDesk = desk;
     globals.currentUser = SignedInUser{QString::fromLatin1(adminUserId), QStringLiteral("Admin"), QStringList{}};
     net::signedInPermissionsSource() = []() -> net::SignedInPermissions {
@@ -456,6 +521,8 @@ QCoro::Task<> ServerConnectionController::runSignIn()
     api_.startServerWideFetches();
     if (ui_.isShown() && settings_.firstLogin())
         co_await ui_.openKioskSettings();
+    if (!*alive)
+        co_return;
     settings_.setFirstLogin(false);
     rememberServer(settings_.serverIp(), settings_.serverPort());
     if (onConnected_)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 namespace brelo::net::ui {
 
@@ -43,6 +44,7 @@ public:
     ServerConnectionController(ServerFinder &finder, SignInApi &api, ConnectionSettings &settings,
                                ConnectionScreenUi &ui, std::function<void()> onConnected,
                                QObject *parent = nullptr);
+    ~ServerConnectionController() override;
 
     // After the first frame: discovery, then sign-in or the finder or the diagnostics.
     QCoro::Task<> start();
@@ -97,6 +99,9 @@ private:
     bool updating_ = false;
     bool diagnosticsOpen_ = false;
     bool signingIn_ = false;
+    // The screen (and this controller with it) may go while a load or the sign-in waits on the
+    // server; each step checks this after every wait before it touches anything of theirs.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace brelo::net::ui

@@ -380,9 +380,11 @@ QCoro::Task<> ServerConnectionScreen::openKioskSettings()
 QCoro::Task<> ServerConnectionScreen::runKioskUpdater()
 {
     if (services_.runKioskUpdater) {
+        QPointer<ServerConnectionScreen> self(this);
         controller_->setUpdating(true);
         co_await services_.runKioskUpdater();
-        controller_->setUpdating(false);
+        if (self)
+            self->controller_->setUpdating(false);
     }
 }
 
