@@ -20,6 +20,22 @@ ProgressButton *cancelButtonFor(QWidget *content)
     button->setObjectName(QStringLiteral("cancelButton"));
     return button;
 }
+
+// Ok and Cancel centred on one row, 16 apart, as both dialogs here end.
+QHBoxLayout *okCancelRow(QWidget *content, const ProgressButtonOptions &okOptions, ProgressButton *&ok,
+                         ProgressButton *&cancel)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(16);
+    ok = new ProgressButton(okOptions, content);
+    ok->setObjectName(QStringLiteral("okButton"));
+    cancel = cancelButtonFor(content);
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    row->addStretch(1);
+    return row;
+}
 } // namespace
 
 TextInputDialog::TextInputDialog(const TextInputOptions &options, std::function<void(const QString &)> onSubmitted,
@@ -42,20 +58,11 @@ TextInputDialog::TextInputDialog(const TextInputOptions &options, std::function<
     o.onSubmitted = [this](const QString &) { accept(); };
     box_ = new TextBox(o, this);
     column->addWidget(box_);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(16);
     ProgressButtonOptions okOptions;
     okOptions.label = options.password ? pick(QStringLiteral("تایید"), QStringLiteral("Ok"))
                                        : pick(QStringLiteral("ذخیره"), QStringLiteral("Save"));
     okOptions.onPressed = [this] { accept(); };
-    ok_ = new ProgressButton(okOptions, this);
-    ok_->setObjectName(QStringLiteral("okButton"));
-    cancel_ = cancelButtonFor(this);
-    row->addStretch(1);
-    row->addWidget(ok_);
-    row->addWidget(cancel_);
-    row->addStretch(1);
-    column->addLayout(row);
+    column->addLayout(okCancelRow(this, okOptions, ok_, cancel_));
 }
 
 void TextInputDialog::accept()
@@ -118,8 +125,6 @@ PriceRangeDialog::PriceRangeDialog(const PriceRange &record, const PriceChooserF
     addChooser(pick(QStringLiteral("قیمت اول (بزرگتر)"), QStringLiteral("First price (Larger)")), working_.first);
     column->addSpacing(0);
     addChooser(pick(QStringLiteral("قیمت دوم (کوچکتر)"), QStringLiteral("Second price (Smaller)")), working_.second);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(16);
     ProgressButtonOptions okOptions;
     okOptions.label = pick(QStringLiteral("تایید"), QStringLiteral("Ok"));
     okOptions.onPressed = [this, onConfirm] {
@@ -131,15 +136,8 @@ PriceRangeDialog::PriceRangeDialog(const PriceRange &record, const PriceChooserF
         if (self)
             closeIfPossible(self);
     };
-    ok_ = new ProgressButton(okOptions, this);
-    ok_->setObjectName(QStringLiteral("okButton"));
-    cancel_ = cancelButtonFor(this);
-    row->addStretch(1);
-    row->addWidget(ok_);
-    row->addWidget(cancel_);
-    row->addStretch(1);
     column->addSpacing(16);
-    column->addLayout(row);
+    column->addLayout(okCancelRow(this, okOptions, ok_, cancel_));
 }
 
 DialogHandle *showPriceRangeDialog(QWidget *context, const PriceRange &record, const PriceChooserFactory &chooser,
