@@ -5,6 +5,7 @@
 #include "widgets/gridfilter.h"
 #include "widgets/textbox.h"
 #include "widgets/inputformat.h"
+#include "widgets/kiticons.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -97,9 +98,7 @@ void drawIcon(QPainter &p, GridIcon icon, const QRectF &r, const QColor &colour)
 QIcon gridIcon(GridIcon icon, const QColor &colour, int size)
 {
     const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pm(QSize(size, size) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
+    QPixmap pm = iconCanvas(size, dpr);
     QPainter p(&pm);
     drawIcon(p, icon, QRectF(0, 0, size, size), colour);
     return QIcon(pm);

@@ -135,11 +135,17 @@ void draw(QPainter &p, KitIcon icon, qreal s)
 
 } // namespace
 
-QPixmap kitPixmap(KitIcon icon, const QColor &colour, int size, qreal devicePixelRatio)
+QPixmap iconCanvas(int size, qreal devicePixelRatio)
 {
     QPixmap pixmap(QSize(size, size) * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+QPixmap kitPixmap(KitIcon icon, const QColor &colour, int size, qreal devicePixelRatio)
+{
+    QPixmap pixmap = iconCanvas(size, devicePixelRatio);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     QPen pen(colour);

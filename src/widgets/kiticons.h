@@ -13,4 +13,7 @@ enum class KitIcon {
 QIcon kitIcon(KitIcon icon, const QColor &colour, int size = 24);
 QPixmap kitPixmap(KitIcon icon, const QColor &colour, int size, qreal devicePixelRatio = 1.0);
 
+// A transparent square of `size` logical pixels at the given pixel ratio, for drawn icons.
+QPixmap iconCanvas(int size, qreal devicePixelRatio);
+
 } // namespace brelo::widgets

@@ -1,4 +1,5 @@
 #include "net/ui/diagnosticicons.h"
+#include "widgets/kiticons.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -7,14 +8,6 @@
 namespace brelo::net::ui {
 
 namespace {
-
-QPixmap canvas(int size, qreal dpr)
-{
-    QPixmap pixmap(QSize(size, size) * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
 
 void drawGlobe(QPainter &p, bool withLines)
 {
@@ -31,7 +24,7 @@ void drawGlobe(QPainter &p, bool withLines)
 
 QPixmap diagnosticIcon(DiagnosticIcon icon, const QColor &colour, int size, qreal dpr)
 {
-    QPixmap pixmap = canvas(size, dpr);
+    QPixmap pixmap = widgets::iconCanvas(size, dpr);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 24.0, size / 24.0); // drawn on a 24 × 24 grid
@@ -146,7 +139,7 @@ QPixmap diagnosticIcon(DiagnosticIcon icon, const QColor &colour, int size, qrea
 
 QPixmap spinnerFrame(const QColor &colour, int size, qreal stroke, qreal angle, qreal dpr)
 {
-    QPixmap pixmap = canvas(size, dpr);
+    QPixmap pixmap = widgets::iconCanvas(size, dpr);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     QPen pen(colour, stroke, Qt::SolidLine, Qt::RoundCap);
