@@ -4,6 +4,7 @@
 #include "kiosk/basket.h"
 #include "kiosk/goodselection.h"
 #include "kiosk/kiosktesting.h"
+#include "kiosk/saleprice.h"
 #include "net/sharedcalls.h"
 #include "net/simfixture.h"
 #include "support/testenv.h"
@@ -13,6 +14,8 @@
 using namespace brelo;
 using namespace std::chrono_literals;
 using sim::ScriptedReply;
+
+Q_DECLARE_METATYPE(std::optional<brelo::sim::ScriptedReply>)
 
 namespace {
 
@@ -100,6 +103,57 @@ private slots:
     {
         test::clearAppLog();
         net::globalSettingsCache().reset();
+    }
+
+    // What one lookup makes of each server answer.
+    void lookupReplies_data()
+    {
+        QTest::addColumn<std::optional<ScriptedReply>>("reply");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("logged");
+        using core::Json;
+        const Json atbs = test::cafeData()["attributes"];
+        const Json good = test::cafeData()["goods"][0];
+        QTest::newRow("the shop's good") << std::optional<ScriptedReply>() << "none" << false;
+        QTest::newRow("good null") << std::optional(ScriptedReply::json(200, Json{{"atbs", atbs}, {"good", nullptr}})) << "notFound"
+                                   << false;
+        QTest::newRow("no good key") << std::optional(ScriptedReply::json(200, Json{{"atbs", atbs}})) << "notFound" << false;
+        QTest::newRow("no atbs") << std::optional(ScriptedReply::json(200, Json{{"good", good}})) << "none" << false;
+        QTest::newRow("groupIsActive as text")
+            << std::optional(ScriptedReply::json(200, Json{{"good", good}, {"groupIsActive", "yes"}})) << "serverException" << true;
+        QTest::newRow("atbs as a map") << std::optional(ScriptedReply::json(200, Json{{"atbs", Json::object()}, {"good", good}}))
+                                       << "serverException" << true;
+        QTest::newRow("good without groupID")
+            << std::optional(ScriptedReply::json(200, Json{{"good", Json{{"_id", "67a1b2c3d4e5f60200000001"}}}})) << "serverException"
+            << true;
+        QTest::newRow("good as a list") << std::optional(ScriptedReply::json(200, Json{{"good", Json::array()}})) << "serverException"
+                                        << true;
+        QTest::newRow("200 without a body") << std::optional(ScriptedReply::empty(200)) << "serverException" << false;
+        QTest::newRow("203") << std::optional(ScriptedReply::json(203, Json{{"message", "notFound"}})) << "serverException" << false;
+        QTest::newRow("500, no retry") << std::optional(ScriptedReply::empty(500)) << "serverException" << true;
+        QTest::newRow("not JSON") << std::optional(ScriptedReply::malformed()) << "serverException" << true;
+    }
+    void lookupReplies()
+    {
+        QFETCH(std::optional<ScriptedReply>, reply);
+        QFETCH(QString, status);
+        QFETCH(bool, logged);
+        test::SimFixture f;
+        f.signIn();
+        if (reply)
+            f.sim.script(lookupPath, *reply);
+        const core::KioskGood espresso = test::cafeGood("Espresso");
+        const auto got = QCoro::waitFor(kiosk::getGoodById(espresso.id, {}));
+        QCOMPARE(core::apiStatusName(got.status), status);
+        QCOMPARE(got.good.has_value(), status == QLatin1String("none"));
+        if (got.good && !reply) {
+            QCOMPARE(got.good->goodName, espresso.goodName);
+            QCOMPARE(kiosk::unitPriceOfGood(*got.good, 1, QStringLiteral("atb|1002")), qint64(950000));
+        }
+        QCOMPARE(test::readAppLog().contains(QStringLiteral("Get Good By Id Exception: ")), logged);
+        QCOMPARE(f.sim.requestsTo(lookupPath).size(), qsizetype(1));
+        QCOMPARE(QCoro::waitFor(kiosk::getGoodById(std::nullopt, {})).status, core::ApiStatus::notFound);
+        QCOMPARE(f.sim.requestsTo(lookupPath).size(), qsizetype(1)); // no id: the server is not asked
     }
 
     // Every lookup starts at the tap; the basket changes in tap order whatever order they end in.
