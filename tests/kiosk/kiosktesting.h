@@ -4,10 +4,12 @@
 // and the café's cash desk.
 #include "core/dialogpresenter.h"
 #include "core/goods.h"
+#include "core/language.h"
 #include "core/objectid.h"
 #include "kiosk/basket.h"
 #include "kiosk/completion.h"
 #include "sim/server/simshop.h"
+#include "support/testenv.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,6 +17,13 @@
 #include <vector>
 
 namespace brelo::test {
+
+// Once per test binary: the app folder for the log, and English texts to compare with.
+inline void initKioskTests()
+{
+    initProcessAppFolder();
+    core::setCurrentLanguage(core::Language::English);
+}
 
 inline const QString cafeWarehouse = QStringLiteral("66c9d8bbdd64788ffa011639");
 inline const QString cafeDesk = QStringLiteral("67a1b2c3d4e5f60300000001");

@@ -62,11 +62,7 @@ class TestBasket : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        test::initProcessAppFolder();
-        core::setCurrentLanguage(core::Language::English);
-    }
+    void initTestCase() { test::initKioskTests(); }
     void init() { test::clearAppLog(); }
 
     void readiness()

@@ -94,11 +94,7 @@ class TestGoodSelection : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        test::initProcessAppFolder();
-        core::setCurrentLanguage(core::Language::English);
-    }
+    void initTestCase() { test::initKioskTests(); }
     void init()
     {
         test::clearAppLog();

@@ -77,11 +77,7 @@ class TestLinkGate : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        test::initProcessAppFolder();
-        core::setCurrentLanguage(core::Language::English);
-    }
+    void initTestCase() { test::initKioskTests(); }
     void init() { test::clearAppLog(); }
 
     void transitions_data()
