@@ -5,6 +5,7 @@
 #include "kiosk/ui/bankaccountpicker.h"
 #include "kiosk/ui/priceattributepicker.h"
 #include "kiosk/ui/serverchoiceview.h"
+#include "net/servereventhandler.h"
 #include "net/sharedcalls.h"
 #include "net/simfixture.h"
 #include "widgets/progressbutton.h"
@@ -218,7 +219,9 @@ private slots:
 
         core::Json &banks = fx->sim.shop().data()["banks"];
         banks.push_back(bank(QStringLiteral("67a1b2c3d4e5f604000000b1"), "Bank Sina", "4455667788990", true, 0));
-        QCoro::waitFor(net::reloadBankList());
+        // The server's "bank" event, as the kiosk frame hands it on.
+        net::ServerEventHandler events(net::sharedHolderReactions());
+        QCoro::waitFor(events.handle(net::ServerEventKind::bank));
         QTRY_COMPARE(heard.size(), 3);
         QCOMPARE(heard.last(), saman); // the owner's first choice again, still offered
         QCOMPARE(picker->model().items().size(), size_t(3));

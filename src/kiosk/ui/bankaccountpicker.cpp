@@ -5,7 +5,6 @@
 #include "net/bankchangenotifier.h"
 #include "net/sharedcalls.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace brelo::kiosk::ui {
@@ -17,7 +16,8 @@ QString bankAccountItemText(const core::BankAccount &account)
 
 BankAccountPickerModel::BankAccountPickerModel(std::optional<core::ObjectId> initialId, OnChanged onChanged,
                                                QObject *parent)
-    : QObject(parent), initialId_(std::move(initialId)), onChanged_(std::move(onChanged))
+    : ServerPickerModel([this](int index) { if (onChanged_) onChanged_((*accounts_)[size_t(index)]); }, parent),
+      initialId_(std::move(initialId)), onChanged_(std::move(onChanged))
 {
     connect(&net::bankChangeNotifier(), &net::BankChangeNotifier::banksChanged, this, [this] {
         core::launch(loadBankAccountsForCombo(), QStringLiteral("Load Bank Accounts For Combo"));
@@ -45,25 +45,7 @@ QCoro::Task<> BankAccountPickerModel::loadBankAccountsForCombo()
     selected_ = makePickerItems(*accounts_, items_, bankAccountItemText, [this](const core::BankAccount &account) {
         return initialId_ && account.id == *initialId_;
     });
-    if (!selected_) {
-        emit changed();
-        co_return;
-    }
-    // The owner may drop the picker when it hears the choice.
-    const QPointer<BankAccountPickerModel> self(this);
-    if (onChanged_)
-        onChanged_(*selected());
-    if (self)
-        emit changed();
-}
-
-void BankAccountPickerModel::choose(int index)
-{
-    if (!accounts_ || index < 0 || index >= int(accounts_->size()))
-        return;
-    selected_ = index;
-    if (onChanged_)
-        onChanged_(*selected());
+    finishLoad();
 }
 
 BankAccountPicker::BankAccountPicker(std::optional<core::ObjectId> initialId,
@@ -72,20 +54,12 @@ BankAccountPicker::BankAccountPicker(std::optional<core::ObjectId> initialId,
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     view_ = new ServerChoiceView(label, this);
     layout->addWidget(view_);
     model_ = new BankAccountPickerModel(std::move(initialId), std::move(onChanged), this);
-    connect(model_, &BankAccountPickerModel::changed, this, &BankAccountPicker::redraw);
+    view_->follow(model_);
     core::launch(model_->loadBankAccountsForCombo(), QStringLiteral("Load Bank Accounts For Combo"));
-}
-
-void BankAccountPicker::redraw()
-{
-    if (!model_->accounts()) {
-        view_->showLoading();
-        return;
-    }
-    view_->showChoice(model_->items(), model_->selectedIndex(), [this](int index) { model_->choose(index); });
 }
 
 QWidget *makeBankAccountPicker(std::optional<core::ObjectId> initialId, BankAccountPickerModel::OnChanged onChanged)

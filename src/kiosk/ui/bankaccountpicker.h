@@ -4,6 +4,7 @@
 // made and again each time the bank-change notifier fires, preselecting the owner's account (else
 // the first) and reporting it.
 #include "core/bankaccount.h"
+#include "kiosk/ui/serverpickermodel.h"
 #include "widgets/choicefields.h"
 
 #include <QObject>
@@ -18,7 +19,7 @@ namespace brelo::kiosk::ui {
 class ServerChoiceView;
 
 // The picker without its view.
-class BankAccountPickerModel : public QObject {
+class BankAccountPickerModel : public ServerPickerModel {
     Q_OBJECT
 public:
     using OnChanged = std::function<void(const core::BankAccount &)>;
@@ -28,22 +29,15 @@ public:
     // An empty list leaves the picker without items and reports nothing. A load overtaken by a newer
     // one (a bank change during the fetch) drops its list.
     QCoro::Task<> loadBankAccountsForCombo();
-    void choose(int index);
 
     const std::optional<std::vector<core::BankAccount>> &accounts() const { return accounts_; }
-    std::optional<int> selectedIndex() const { return selected_; }
     const core::BankAccount *selected() const;
-    const std::vector<widgets::ComboItem> &items() const { return items_; }
-
-signals:
-    void changed();
+    bool loaded() const override { return accounts_.has_value(); }
 
 private:
     std::optional<core::ObjectId> initialId_;
     OnChanged onChanged_;
     std::optional<std::vector<core::BankAccount>> accounts_;
-    std::optional<int> selected_;
-    std::vector<widgets::ComboItem> items_;
     quint64 loads_ = 0;
 };
 
@@ -58,8 +52,6 @@ public:
     ServerChoiceView *view() const { return view_; }
 
 private:
-    void redraw();
-
     BankAccountPickerModel *model_;
     ServerChoiceView *view_;
 };

@@ -5,14 +5,14 @@
 #include "kiosk/ui/serverchoiceview.h"
 #include "net/sharedcalls.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace brelo::kiosk::ui {
 
 PriceAttributePickerModel::PriceAttributePickerModel(QString initialKey, bool checkAllowShow, OnChanged onChanged,
                                                      QObject *parent)
-    : QObject(parent), initialKey_(std::move(initialKey)), checkAllowShow_(checkAllowShow),
+    : ServerPickerModel([this](int index) { if (onChanged_) onChanged_((*attributes_)[size_t(index)]); }, parent),
+      initialKey_(std::move(initialKey)), checkAllowShow_(checkAllowShow),
       onChanged_(std::move(onChanged))
 {
 }
@@ -34,25 +34,7 @@ QCoro::Task<> PriceAttributePickerModel::loadPriceAttributeCombo()
     selected_ = makePickerItems(
         *attributes_, items_, [](const core::AttributeDefinition &a) { return core::fieldDisplayName(a.name); },
         [this](const core::AttributeDefinition &a) { return a.id == initialKey_; });
-    if (!selected_) {
-        emit changed();
-        co_return;
-    }
-    // The owner may drop the picker when it hears the choice.
-    const QPointer<PriceAttributePickerModel> self(this);
-    if (onChanged_)
-        onChanged_(*selected());
-    if (self)
-        emit changed();
-}
-
-void PriceAttributePickerModel::choose(int index)
-{
-    if (!attributes_ || index < 0 || index >= int(attributes_->size()))
-        return;
-    selected_ = index;
-    if (onChanged_)
-        onChanged_(*selected());
+    finishLoad();
 }
 
 PriceAttributePicker::PriceAttributePicker(const QString &initialKey, PriceAttributePickerModel::OnChanged onChanged,
@@ -61,20 +43,12 @@ PriceAttributePicker::PriceAttributePicker(const QString &initialKey, PriceAttri
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     view_ = new ServerChoiceView(label, this);
     layout->addWidget(view_);
     model_ = new PriceAttributePickerModel(initialKey, checkAllowShow, std::move(onChanged), this);
-    connect(model_, &PriceAttributePickerModel::changed, this, &PriceAttributePicker::redraw);
+    view_->follow(model_);
     core::launch(model_->loadPriceAttributeCombo(), QStringLiteral("Load Price Attribute Combo"));
-}
-
-void PriceAttributePicker::redraw()
-{
-    if (!model_->attributes()) {
-        view_->showLoading();
-        return;
-    }
-    view_->showChoice(model_->items(), model_->selectedIndex(), [this](int index) { model_->choose(index); });
 }
 
 widgets::PriceChooserFactory priceAttributeChooser(bool checkAllowShow)

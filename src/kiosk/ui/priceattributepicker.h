@@ -3,6 +3,7 @@
 // two choices): it loads the goods attributes that hold prices once when it is made, preselects the
 // owner's key (else the first attribute) and reports the choice, also the preselected one.
 #include "core/goods.h"
+#include "kiosk/ui/serverpickermodel.h"
 #include "widgets/choicefields.h"
 #include "widgets/textinputdialog.h"
 
@@ -18,7 +19,7 @@ namespace brelo::kiosk::ui {
 class ServerChoiceView;
 
 // The picker without its view.
-class PriceAttributePickerModel : public QObject {
+class PriceAttributePickerModel : public ServerPickerModel {
     Q_OBJECT
 public:
     using OnChanged = std::function<void(const core::AttributeDefinition &)>;
@@ -27,25 +28,17 @@ public:
     // "GoodGroupAttribute/getAllPriceAtbs"; an empty or failed list leaves the picker without items
     // and reports nothing, so the owner keeps its value.
     QCoro::Task<> loadPriceAttributeCombo();
-    // The user picked item `index`.
-    void choose(int index);
 
     // None until the list has come (a failed fetch counts as an empty list).
     const std::optional<std::vector<core::AttributeDefinition>> &attributes() const { return attributes_; }
-    std::optional<int> selectedIndex() const { return selected_; }
     const core::AttributeDefinition *selected() const;
-    const std::vector<widgets::ComboItem> &items() const { return items_; }
-
-signals:
-    void changed();
+    bool loaded() const override { return attributes_.has_value(); }
 
 private:
     QString initialKey_;
     bool checkAllowShow_;
     OnChanged onChanged_;
     std::optional<std::vector<core::AttributeDefinition>> attributes_;
-    std::optional<int> selected_;
-    std::vector<widgets::ComboItem> items_;
 };
 
 class PriceAttributePicker : public QWidget {
@@ -59,8 +52,6 @@ public:
     ServerChoiceView *view() const { return view_; }
 
 private:
-    void redraw();
-
     PriceAttributePickerModel *model_;
     ServerChoiceView *view_;
 };

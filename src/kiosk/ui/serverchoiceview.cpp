@@ -11,6 +11,8 @@ namespace brelo::kiosk::ui {
 ServerChoiceView::ServerChoiceView(const QString &label, QWidget *parent) : QWidget(parent), label_(label)
 {
     setLayoutDirection(widgets::uiDirection());
+    // As high as the ring or the drop-down: extra room in a form must not open a gap under the heading.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     showLoading();
@@ -21,6 +23,16 @@ void ServerChoiceView::clear()
     // Gone at once, not later: a test or the owner may look for the new drop-down straight away.
     delete ringBox_;
     delete field_;
+}
+
+void ServerChoiceView::follow(ServerPickerModel *model)
+{
+    connect(model, &ServerPickerModel::changed, this, [this, model] {
+        if (!model->loaded())
+            showLoading();
+        else
+            showChoice(model->items(), model->selectedIndex(), [model](int index) { model->choose(index); });
+    });
 }
 
 void ServerChoiceView::showLoading()

@@ -2,6 +2,7 @@
 // The one view of the server-filled pickers: a progress ring (stroke 4.5) in a box 34 high while the
 // list has not come yet, then the kit's drop-down, made anew at every redraw so that it takes the
 // picker's current items and choice.
+#include "kiosk/ui/serverpickermodel.h"
 #include "widgets/choicefields.h"
 #include "widgets/progressring.h"
 
@@ -15,30 +16,15 @@ class QVBoxLayout;
 
 namespace brelo::kiosk::ui {
 
-// The items of a loaded list, in list order, each an index and its one-line text, and the item to
-// preselect: the first that `preselect` accepts, else the first of all (none for an empty list).
-template <typename T, typename Text, typename Match>
-std::optional<int> makePickerItems(const std::vector<T> &list, std::vector<widgets::ComboItem> &items, Text text,
-                                   Match preselect)
-{
-    items.clear();
-    std::optional<int> selected;
-    for (size_t i = 0; i < list.size(); ++i) {
-        items.push_back({QVariant(int(i)), text(list[i])});
-        if (!selected && preselect(list[i]))
-            selected = int(i);
-    }
-    if (!selected && !list.empty())
-        selected = 0;
-    return selected;
-}
-
 class ServerChoiceView : public QWidget {
     Q_OBJECT
 public:
     // `label` heads the drop-down (none: no heading).
     explicit ServerChoiceView(const QString &label = {}, QWidget *parent = nullptr);
 
+    // Redraws from `model` at each of its changes: the ring until its list came, then the drop-down,
+    // whose picks go to the model.
+    void follow(ServerPickerModel *model);
     void showLoading();
     // The items' values are their indexes; `onPick` gets the index the user picked.
     void showChoice(const std::vector<widgets::ComboItem> &items, std::optional<int> selected,
