@@ -266,6 +266,25 @@ private slots:
         }
     }
 
+    // Until the stored terminals are listed the form is not shown, and Save keeps the one-terminal
+    // rule by doing nothing rather than adding a second terminal beside one it has not seen yet.
+    void saveBeforeTheListLoadedDoesNothing()
+    {
+        PanelFixture f;
+        f.writeStored(storedTerminal(2));
+        f.server.sim.script(QStringLiteral("Bank/getAll"),
+                            sim::ScriptedReply::json(200, core::Json::array()).after(std::chrono::milliseconds(400)));
+        f.open();
+        QVERIFY(f.panel->showsLoading());
+        f.controller().typed(TerminalField::ip, QStringLiteral("10.0.0.5"));
+        f.controller().typed(TerminalField::port, QStringLiteral("1362"));
+        QCoro::waitFor(f.controller().save());
+        QVERIFY(f.dialogs.messages.empty());
+        QCOMPARE(int(f.stored().size()), 1);
+        QTRY_VERIFY(!f.panel->showsLoading());
+        QCOMPARE(int(f.controller().rows()->size()), 1);
+    }
+
     void cancelLeavesEditing()
     {
         PanelFixture f;
@@ -374,6 +393,7 @@ private slots:
         QCOMPARE(f.panel->samanKeyButton()->isVisibleTo(f.panel), kind == PspKind::SamanKish);
         QVERIFY(!f.panel->sendTestLogo()->isHidden());
         QCOMPARE(f.panel->sendTestText()->text(), QStringLiteral("Bank Mellat - 567890"));
+        QCOMPARE(f.panel->sendTestText()->textFormat(), Qt::PlainText); // a server text, never markup
         QCoreApplication::processEvents(); // the replaced choice goes
         QCOMPARE(f.panel->providerChoice()->comboBox()->currentText(), pspKindName(kind));
     }
