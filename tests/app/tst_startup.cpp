@@ -56,8 +56,8 @@ const QStringList showSteps{"show{inactive:0}", "focus"};
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::initProcessAppFolder(); }
-    void init() { test::clearAppLog(); }
+    void initTestCase() { test::setUpTestCase(); }
+    void init() { test::setUpTest(); }
 
     void windowSetUpOrder_data()
     {

@@ -33,7 +33,7 @@ class TestWholeApp : public QObject {
 private slots:
     void initTestCase()
     {
-        test::initProcessAppFolder();
+        test::setUpTestCase();
         if (!onlyLoopback())
             QSKIP("the whole client runs discovery: only inside a loopback-only network namespace");
     }

@@ -13,7 +13,7 @@ using namespace brelo::core;
 class TestHelpers : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { brelo::test::initProcessAppFolder(); }
+    void initTestCase() { brelo::test::setUpTestCase(); }
 
     void objectIdFromJson_data()
     {

@@ -44,7 +44,7 @@ QCoro::Task<> showWhenAnswered(Owner *owner, bool *resumedPastGuard)
 class TestLifetime : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { brelo::test::initProcessAppFolder(); }
+    void initTestCase() { brelo::test::setUpTestCase(); }
 
     void ownerAliveGetsTheValue()
     {

@@ -35,26 +35,35 @@ public:
     QCoro::Task<bool> resolve(QString, std::chrono::milliseconds) override { co_return false; }
 };
 
+// The screen's seams, all fake.
+struct ScreenFakes {
+    test::FakeFinder finder;
+    test::FakeApi api;
+    test::FakeSettings settings;
+    core::RecordingPresenter dialogs;
+    ConnectionScreenServices services()
+    {
+        ConnectionScreenServices s;
+        s.finder = &finder;
+        s.api = &api;
+        s.settings = &settings;
+        s.dialogs = &dialogs;
+        return s;
+    }
+};
+
 } // namespace
 
 class TestConnectionScreen : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        test::initProcessAppFolder();
-        core::ensureThemeLoaded(1);
-        core::setCurrentLanguage(core::Language::English);
-    }
+    void initTestCase() { test::setUpTestCase(test::english | test::theme); }
 
     void screenDrivesTheController()
     {
-        test::FakeFinder finder;
-        test::FakeApi api;
-        test::FakeSettings settings;
-        core::RecordingPresenter dialogs;
+        ScreenFakes f;
         net::UpdateProgress progress;
-        ConnectionScreenServices services{&finder, &api, &settings, &dialogs};
+        ConnectionScreenServices services = f.services();
         services.updateProgress = &progress;
         int exitCode = -1;
         services.exitProcess = [&](int code) { exitCode = code; };
@@ -76,7 +85,7 @@ private slots:
         screen.setAddressFields("10.0.0", "36366");
         screen.findChild<widgets::ProgressButton *>("connectButton")->click();
         QCOMPARE(screen.connectState(), ButtonState::alarm);
-        QVERIFY(finder.calls.isEmpty());
+        QVERIFY(f.finder.calls.isEmpty());
 
         // The lists show the server's names as they are, each with an icon that draws.
         QCoro::waitFor(screen.controller().loadFiscalYearsAndCashDesks());
@@ -126,11 +135,8 @@ private slots:
         QFETCH(core::Language, to);
         QFETCH(Qt::LayoutDirection, direction);
         QFETCH(QStringList, texts);
-        test::FakeFinder finder;
-        test::FakeApi api;
-        test::FakeSettings settings;
-        core::RecordingPresenter dialogs;
-        ConnectionScreenServices services{&finder, &api, &settings, &dialogs};
+        ScreenFakes f;
+        ConnectionScreenServices services = f.services();
         core::setCurrentLanguage(from);
         ServerConnectionScreen screen(services, [] {});
         screen.setAutoStart(false);
@@ -169,11 +175,8 @@ private slots:
 
     void finderAnswersWithTheSelectedServer()
     {
-        test::FakeFinder finder;
-        test::FakeApi api;
-        test::FakeSettings settings;
-        core::RecordingPresenter dialogs;
-        ConnectionScreenServices services{&finder, &api, &settings, &dialogs};
+        ScreenFakes f;
+        ConnectionScreenServices services = f.services();
         ServerConnectionScreen screen(services, [] {});
         screen.setAutoStart(false);
         screen.resize(1280, 800);
@@ -185,17 +188,14 @@ private slots:
 
     void discoveryStartsAfterTheFirstFrame()
     {
-        test::FakeFinder finder;
-        test::FakeApi api;
-        test::FakeSettings settings;
-        core::RecordingPresenter dialogs;
-        ConnectionScreenServices services{&finder, &api, &settings, &dialogs};
+        ScreenFakes f;
+        ConnectionScreenServices services = f.services();
         services.diagnosticsEnvironment = std::make_shared<SilentNetwork>();
         ServerConnectionScreen screen(services, [] {});
-        QVERIFY(finder.calls.isEmpty()); // nothing before the screen is on screen
+        QVERIFY(f.finder.calls.isEmpty()); // nothing before the screen is on screen
         screen.show();
-        QTRY_COMPARE(finder.calls.size(), 1);
-        QVERIFY(finder.calls.front().startsWith("discover 36366 127.0.0.1"));
+        QTRY_COMPARE(f.finder.calls.size(), 1);
+        QVERIFY(f.finder.calls.front().startsWith("discover 36366 127.0.0.1"));
         // Nothing found: the diagnostics dialog opens over the screen.
         QTRY_VERIFY(screen.findChild<QWidget *>("connectionDiagnosticsDialog"));
     }

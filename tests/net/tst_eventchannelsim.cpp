@@ -91,7 +91,7 @@ class TestEventChannelSim : public QObject {
 private slots:
     void initTestCase()
     {
-        test::initProcessAppFolder();
+        test::setUpTestCase();
         if (!QFileInfo::exists(simProgram()))
             QSKIP("brelo-sim is not built");
     }

@@ -47,12 +47,12 @@ const QString badPort = "The port must be a number between 1 and 65535";
 class TestServerConnection : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
+    void initTestCase() { test::setUpTestCase(test::english); }
+    void init()
     {
-        test::initProcessAppFolder();
-        core::setCurrentLanguage(core::Language::English);
+        test::setUpTest();
+        signInGlobals() = {};
     }
-    void init() { signInGlobals() = {}; }
 
     void addressAndPortValidation_data()
     {

@@ -65,8 +65,8 @@ public:
 class TestServerPushListener : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::initProcessAppFolder(); }
-    void init() { test::clearAppLog(); }
+    void initTestCase() { test::setUpTestCase(); }
+    void init() { test::setUpTest(); }
 
     void eventsArriveWhateverTheSegments()
     {

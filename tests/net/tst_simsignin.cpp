@@ -37,8 +37,8 @@ class TestSimSignIn : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { test::initProcessAppFolder(); }
-    void init() { test::clearAppLog(); }
+    void initTestCase() { test::setUpTestCase(); }
+    void init() { test::setUpTest(); }
 
     void connectionCheckAccepts()
     {

@@ -1,6 +1,8 @@
 #include "support/testenv.h"
 
 #include "core/appfolder.h"
+#include "core/language.h"
+#include "core/theme.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,14 @@
 #include <ctime>
 
 namespace brelo::test {
+
+namespace {
+SetUp &chosenSetUp()
+{
+    static SetUp flags;
+    return flags;
+}
+} // namespace
 
 QString initProcessAppFolder()
 {
@@ -19,6 +29,24 @@ QString initProcessAppFolder()
         return d;
     }();
     return dir->path();
+}
+
+QString setUpTestCase(SetUp flags)
+{
+    const QString folder = initProcessAppFolder();
+    chosenSetUp() = flags;
+    if (flags.testFlag(theme))
+        core::ensureThemeLoaded(1);
+    if (flags.testFlag(english))
+        core::setCurrentLanguage(core::Language::English);
+    return folder;
+}
+
+void setUpTest()
+{
+    clearAppLog();
+    if (chosenSetUp().testFlag(english))
+        core::setCurrentLanguage(core::Language::English);
 }
 
 QString readAppLog()
