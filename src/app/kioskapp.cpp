@@ -9,6 +9,7 @@
 #include "app/windowservice.h"
 #include "core/appfolder.h"
 #include "core/connectionglobals.h"
+#include "core/lifetime.h"
 #include "core/localsettings.h"
 #include "core/theme.h"
 #include "net/apitokenstore.h"
@@ -136,7 +137,9 @@ void startKioskApp(const KioskAppOptions &options)
                 return new net::ServerPushListener(options, parent);
             };
             return new KioskFrame(nullptr, &s.dialogs, exitProcess, listener,
-                                  [&s](net::ServerEventKind kind) { s.serverEvents->handle(kind); });
+                                  [&s](net::ServerEventKind kind) {
+                                      core::launch(s.serverEvents->handle(kind), QStringLiteral("Server Event"));
+                                  });
         };
         auto *layout = new QVBoxLayout(&s.window);
         layout->setContentsMargins(0, 0, 0, 0);

@@ -186,6 +186,45 @@ private slots:
         QCOMPARE(QCoro::waitFor(screen.chooseServer({server})), std::optional<DiscoveredServer>(server));
     }
 
+    // The screen closes while its "update required" warning is open: the warning's window goes
+    // with it, and the sign-in that waited on it must stop there, with no update started (ASan
+    // reports the freed controller otherwise).
+    void warningOpenWhenTheScreenGoes()
+    {
+        ScreenFakes f;
+        f.api.kioskAllowed = false;
+        f.settings.chosen = true;
+        ConnectionScreenServices services = f.services();
+        services.dialogs = nullptr; // the kit's own dialogs
+        int updates = 0;
+        services.runKioskUpdater = [&updates]() -> QCoro::Task<> {
+            ++updates;
+            co_return;
+        };
+        auto *screen = new ServerConnectionScreen(services, [] {});
+        screen->setAutoStart(false);
+        screen->resize(1280, 800);
+        screen->show();
+        QCoro::waitFor(screen->controller().loadFiscalYearsAndCashDesks());
+        auto signIn = screen->controller().signInToServer();
+        QTRY_VERIFY(screen->findChild<QWidget *>("messageDialog"));
+        delete screen;
+        QCoro::waitFor(std::move(signIn));
+        QCOMPARE(updates, 0);
+    }
+
+    // What a button starts and nobody awaits still reaches the log when it fails.
+    void droppedTasksLogTheirErrors()
+    {
+        ScreenFakes f;
+        f.api.desksError = QStringLiteral("the desks went away");
+        ServerConnectionScreen screen(f.services(), [] {});
+        screen.setAutoStart(false);
+        screen.show();
+        screen.findChild<widgets::ProgressButton *>("refreshButton")->click();
+        QTRY_VERIFY(test::readAppLog().contains("Refresh Exception: the desks went away"));
+    }
+
     void discoveryStartsAfterTheFirstFrame()
     {
         ScreenFakes f;
