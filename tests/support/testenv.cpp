@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <cstdio>
 #include <ctime>
+#include <unistd.h>
 
 namespace brelo::test {
 
@@ -60,6 +63,22 @@ QString readAppLog()
 void clearAppLog()
 {
     QFile::remove(core::appDataFilePath(QStringLiteral("app.log")));
+}
+
+QString capturedStderr(const std::function<void()> &run)
+{
+    QTemporaryFile sink;
+    if (!sink.open())
+        qFatal("no temporary file for stderr");
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(sink.handle(), STDERR_FILENO);
+    run();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    sink.seek(0);
+    return QString::fromLocal8Bit(sink.readAll());
 }
 
 } // namespace brelo::test

@@ -7,6 +7,7 @@
 #include <QFlags>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace brelo::test {
 
@@ -29,5 +30,8 @@ QString initProcessAppFolder();
 // The log's current entries (blocks starting with "[").
 QString readAppLog();
 void clearAppLog();
+
+// What `run` wrote to the process's stderr (fd 2), which is restored afterwards.
+QString capturedStderr(const std::function<void()> &run);
 
 } // namespace brelo::test
