@@ -11,10 +11,6 @@
 
 namespace brelo::net::ui {
 
-inline constexpr auto clientVersion = "1.30.0";
-inline constexpr int clientMajorVersion = 1;
-inline constexpr int clientMinorVersion = 30;
-inline constexpr int clientPatchVersion = 0;
 inline constexpr auto adminUserId = "66c9d8bbdd64788ffa000456";
 
 struct SignedInUser {

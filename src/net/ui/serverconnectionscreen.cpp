@@ -3,6 +3,7 @@
 #include "core/language.h"
 #include "core/lifetime.h"
 #include "core/theme.h"
+#include "core/version.h"
 #include "net/ui/connectiondiagnosticsdialog.h"
 #include "net/ui/downloadprogressoverlay.h"
 #include "net/ui/serverfinderdialog.h"
@@ -213,7 +214,7 @@ void ServerConnectionScreen::retranslate()
     const QString keyboard = pick(QStringLiteral("استفاده از صفحه کلید داخلی"), QStringLiteral("Use built-in keyboard"));
     keyboard_->setCaptions(keyboard, keyboard);
     version_->setText(pick(QStringLiteral("نسخه کیوسک"), QStringLiteral("Kiosk Version")) + QStringLiteral(": ") +
-                      QString::fromLatin1(clientVersion));
+                      QString::fromLatin1(core::kioskVersion));
 }
 
 void ServerConnectionScreen::changeEvent(QEvent *event)
