@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 using namespace brelo::widgets;
 
@@ -76,10 +77,15 @@ struct Fixture {
     GridRows rows;
 };
 
+// Made by the first benchmark that needs it and ended in main while the QApplication still
+// exists (a static grid would be destroyed after it, and crash).
+std::unique_ptr<Fixture> sharedFixture;
+
 Fixture &fixture()
 {
-    static Fixture f;
-    return f;
+    if (!sharedFixture)
+        sharedFixture = std::make_unique<Fixture>();
+    return *sharedFixture;
 }
 
 void BM_SetRows10000x12(benchmark::State &state)
@@ -141,5 +147,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    sharedFixture.reset();
     return 0;
 }

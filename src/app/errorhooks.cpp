@@ -40,6 +40,13 @@ void logFrameworkError(const QString &exception, const QString &stack)
     core::writeAppLog(QStringLiteral("Qt error: ") + exception + QLatin1Char('\n') + stack);
 }
 
+void logFrameworkMessage(const QString &message)
+{
+    if (isLayoutOverflowText(message))
+        return;
+    core::writeAppLog(QStringLiteral("Qt error: ") + message);
+}
+
 bool logUnhandledError(const QString &error, const QString &stack)
 {
     core::writeAppLog(QStringLiteral("Unhandled: ") + error + QLatin1Char('\n') + stack);
@@ -58,7 +65,7 @@ void frameworkMessageHandler(QtMsgType type, const QMessageLogContext &context, 
         if (type == QtFatalMsg)
             logUnhandledError(message, currentStackText());
         else
-            logFrameworkError(message, currentStackText());
+            logFrameworkMessage(message);
         inHandler = false;
     }
     if (previousHandler)

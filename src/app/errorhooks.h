@@ -13,14 +13,17 @@ QString currentStackText();
 void logZoneError(const QString &error, const QString &stack);
 // Writes nothing for Qt's report of a layout that does not fit its space (see isLayoutOverflowText).
 void logFrameworkError(const QString &exception, const QString &stack);
+// A warning or critical message of Qt's: one line, "Qt error: " + message, no call stack (the
+// offscreen platform alone warns at every start; a stack each time would bury the log).
+void logFrameworkMessage(const QString &message);
 // Returns true: the error counts as handled.
 bool logUnhandledError(const QString &error, const QString &stack);
 
 // Qt's report that a window's layout overflowed the space it was given: noise on small screens.
 bool isLayoutOverflowText(const QString &text);
 
-// Qt's message handler: warnings and critical messages go to logFrameworkError, a fatal message to
-// logUnhandledError (Qt aborts after it). The messages still reach the previous handler (stderr).
+// Qt's message handler: warnings and critical messages go to logFrameworkMessage, a fatal message
+// to logUnhandledError with its stack (Qt aborts after it). The messages still reach the previous handler (stderr).
 void installFrameworkErrorHook();
 // std::terminate: logs the exception in flight, then aborts (C++ cannot resume from here).
 void installUnhandledErrorHook();

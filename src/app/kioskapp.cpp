@@ -9,6 +9,9 @@
 #include "app/windowservice.h"
 #include "core/appfolder.h"
 #include "core/connectionglobals.h"
+#include "core/applog.h"
+#include "core/lifetime.h"
+#include "core/localfile.h"
 #include "core/localsettings.h"
 #include "core/theme.h"
 #include "net/apitokenstore.h"
@@ -18,6 +21,10 @@
 #include "net/ui/signinapi.h"
 #include "net/ui/serverconnectionscreen.h"
 #include "payment/paymentdispatcher.h"
+#include "payment/paymentterminalstore.h"
+#include "payment/samankishkey.h"
+#include "widgets/columnconfigstore.h"
+#include "widgets/touchkeyboardstate.h"
 #include "widgets/widgetdialogpresenter.h"
 
 #include <QCoreApplication>
@@ -67,13 +74,29 @@ void exitProcess(int code) { QCoreApplication::exit(code); }
 
 } // namespace
 
+QStringList savedFileNames()
+{
+    return {core::localSettingsFileName,
+            core::themeFileName,
+            payment::PaymentTerminalStore::fileName,
+            payment::SamanKishKeyStore::fileName,
+            widgets::DataGridColumnConfigStore::fileName,
+            QString::fromLatin1(widgets::touchKeyboardStateFileName),
+            machineIdentifierFileName,
+            net::updatePackageName};
+}
+
 void startKioskApp(const KioskAppOptions &options)
 {
     static KioskServices *services = new KioskServices; // lives for the run
     KioskServices &s = *services;
 
     StartupSteps steps;
-    steps.resolveAppFolder = [] { core::setAppFolder(QCoreApplication::applicationDirPath()); };
+    steps.resolveAppFolder = [] {
+        core::setAppFolder(QCoreApplication::applicationDirPath());
+        for (const QString &name : core::removeUnfinishedSaves(core::appFolder().path(), savedFileNames()))
+            core::writeAppLog(QStringLiteral("Unfinished save removed: ") + name);
+    };
     steps.machineIdentifier = [] {
         const QString id = readMachineIdentifier();
         core::setMachineIdentifier(id);
@@ -136,7 +159,9 @@ void startKioskApp(const KioskAppOptions &options)
                 return new net::ServerPushListener(options, parent);
             };
             return new KioskFrame(nullptr, &s.dialogs, exitProcess, listener,
-                                  [&s](net::ServerEventKind kind) { s.serverEvents->handle(kind); });
+                                  [&s](net::ServerEventKind kind) {
+                                      core::launch(s.serverEvents->handle(kind), QStringLiteral("Server Event"));
+                                  });
         };
         auto *layout = new QVBoxLayout(&s.window);
         layout->setContentsMargins(0, 0, 0, 0);

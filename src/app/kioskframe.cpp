@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "core/language.h"
+#include "core/lifetime.h"
 
 #include <QVBoxLayout>
 
@@ -54,11 +55,10 @@ void KioskFrame::rebuildSubtree()
 
 QCoro::Task<> KioskFrame::confirmExitApplication()
 {
-    QPointer<KioskFrame> self(this);
-    const std::optional<bool> answer = co_await dialogs_->askYesNoCancel(
-        core::pick(QStringLiteral("خروج"), QStringLiteral("Closing Application")),
-        core::pick(QStringLiteral("از برلو خارج می شوید؟"), QStringLiteral("Do you want to leave Brelo?")));
-    if (!self || answer != true)
+    const auto answer = co_await core::guarded(
+        this, dialogs_->askYesNoCancel(core::pick(QStringLiteral("خروج"), QStringLiteral("Closing Application")),
+                                       core::pick(QStringLiteral("از برلو خارج می شوید؟"), QStringLiteral("Do you want to leave Brelo?"))));
+    if (!answer || *answer != true) // the frame went meanwhile, or no "yes"
         co_return;
     if (listener_)
         listener_->close();

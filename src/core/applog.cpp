@@ -1,13 +1,31 @@
 #include "core/applog.h"
 
 #include <QFile>
+#include <atomic>
+#include <cstdio>
 #include <ctime>
 
 namespace brelo::core {
 
 namespace {
 const QString failedToWrite = QStringLiteral("Failed to write log");
+
+// Whether the last entry was lost: a log that cannot be written is told once on stderr, not at
+// every entry, and told again only after it worked in between.
+std::atomic<bool> lastEntryLost{false};
+
+void tellLostOnce(const QString &file, const char *error)
+{
+    if (lastEntryLost.exchange(true))
+        return;
+    const QString where = file.isEmpty() ? QStringLiteral("app.log") : file;
+    const QByteArray text = (QStringLiteral("The log %1 cannot be written (%2): its entries are lost until it can be.\n")
+                                 .arg(where, QString::fromUtf8(error)))
+                                .toLocal8Bit();
+    std::fputs(text.constData(), stderr);
+    std::fflush(stderr);
 }
+} // namespace
 
 QString formatLogStamp(std::chrono::system_clock::time_point when)
 {
@@ -47,8 +65,8 @@ void AppLog::write(const QString &message) const
 
 void AppLog::appendLine(const QString &text, std::chrono::system_clock::time_point when) const
 {
+    const QString file = path();
     try {
-        const QString file = path();
         if (file.isEmpty())
             throw AppFolderError("the application folder is not set");
         const QByteArray entry = (QLatin1Char('[') + formatLogStamp(when) + QStringLiteral("] ")
@@ -62,9 +80,11 @@ void AppLog::appendLine(const QString &text, std::chrono::system_clock::time_poi
         if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
             throw std::runtime_error(log.errorString().toStdString());
         log.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
-        if (log.write(entry) != entry.size())
+        if (log.write(entry) != entry.size() || !log.flush())
             throw std::runtime_error(log.errorString().toStdString());
+        lastEntryLost = false;
     } catch (const std::exception &e) {
+        tellLostOnce(file, e.what());
         // Contains the filter text, so it is dropped: a failing log never recurses.
         write(failedToWrite + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }

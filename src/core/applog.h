@@ -12,6 +12,7 @@ QString formatLogStamp(std::chrono::system_clock::time_point when);
 
 // The application log "app.log": one entry per open-append-close, never failing towards the caller.
 // A kiosk runs for months, so past `maxBytes` the file moves to "app.log.1" (one old file kept).
+// When an entry cannot be written, stderr is told once (again only after a write that worked).
 class AppLog {
 public:
     static constexpr qint64 defaultMaxBytes = 5 * 1024 * 1024;

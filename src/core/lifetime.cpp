@@ -7,7 +7,13 @@ namespace brelo::core {
 
 QCoro::Task<bool> guarded(LifetimeWatch owner, QCoro::Task<> task)
 {
-    co_await std::move(task);
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        if (!owner.alive())
+            co_return false;
+        throw;
+    }
     co_return owner.alive();
 }
 

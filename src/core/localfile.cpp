@@ -1,6 +1,9 @@
 #include "core/localfile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace brelo::core {
@@ -45,6 +48,25 @@ std::optional<QByteArray> readWholeFile(const QString &path, QString *error)
         return std::nullopt;
     }
     return file.readAll();
+}
+
+QStringList removeUnfinishedSaves(const QString &folder, const QStringList &fileNames)
+{
+    QStringList removed;
+    if (fileNames.isEmpty())
+        return removed;
+    QStringList names;
+    for (const QString &name : fileNames)
+        names << QRegularExpression::escape(name);
+    const QRegularExpression leftover(QStringLiteral("\\A(?:%1)\\.[A-Za-z0-9]{6}\\z").arg(names.join(QLatin1Char('|'))));
+    const QDir dir(folder);
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.isSymLink() || !entry.isFile() || !leftover.match(entry.fileName()).hasMatch())
+            continue;
+        if (QFile::remove(entry.filePath()))
+            removed << entry.fileName();
+    }
+    return removed;
 }
 
 bool keepBadFile(const QString &path)

@@ -19,4 +19,10 @@ std::optional<QByteArray> readWholeFile(const QString &path, QString *error = nu
 // Keeps an unreadable file aside as "<path>.bad" (one copy, the newest) before defaults replace it.
 bool keepBadFile(const QString &path);
 
+// A save cut short (the process killed between writing and renaming) leaves its temporary file
+// beside the real one: "<name>.XXXXXX", six letters or digits, as QSaveFile names it. Removes such
+// plain files of `fileNames` from `folder` (nothing else: no other name, no folder, no link) and
+// returns the names removed. Run at start, before anything saves.
+QStringList removeUnfinishedSaves(const QString &folder, const QStringList &fileNames);
+
 } // namespace brelo::core

@@ -69,8 +69,6 @@ std::optional<ThemeSettings> &theme()
     return t;
 }
 
-const QString themeFileName = QStringLiteral("localThemeDb.dll");
-
 } // namespace
 
 const char *themeColourKey(ThemeColour colour)

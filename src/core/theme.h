@@ -52,6 +52,8 @@ void setActiveBaseMode(int mode);
 const std::optional<ThemeSettings> &currentTheme();
 void dropCurrentTheme();
 
+inline const QString themeFileName = QStringLiteral("localThemeDb.dll");
+
 // Sets activeBaseMode to `mode` and returns that palette with weight 400.
 ThemeSettings builtInThemeFor(int mode);
 // nullopt when the file does not exist; throws (std::runtime_error / Json errors) when it cannot be

@@ -2,6 +2,7 @@
 
 #include "core/applog.h"
 #include "core/language.h"
+#include "core/lifetime.h"
 #include "net/beacon.h"
 #include "net/wirerules.h"
 
@@ -35,7 +36,7 @@ ServerPushListener::ServerPushListener(PushListenerOptions options, QObject *par
 
 ServerPushListener::~ServerPushListener()
 {
-    *alive_ = false;
+    life_.end(); // before the socket is dropped: nothing it sends on its way out reaches the loop
     closed_ = true;
     if (socket_)
         socket_->abort();
@@ -54,7 +55,7 @@ void ServerPushListener::start()
     if (!eventPort() || connecting_ || closed_)
         return;
     connecting_ = true;
-    runLoop();
+    core::launch(runLoop(), QStringLiteral("Autoupdate"));
 }
 
 void ServerPushListener::close()
@@ -104,9 +105,8 @@ void ServerPushListener::onBytes()
 
 QCoro::Task<> ServerPushListener::runLoop()
 {
-    // The coroutine may outlive the listener only while suspended; `alive` tells it to stop.
-    const std::shared_ptr<bool> alive = alive_;
-    while (*alive && !closed_) {
+    // The coroutine may outlive the listener only while suspended: every wait is guarded.
+    while (!closed_) {
         const std::optional<quint16> port = eventPort();
         if (!port)
             break;
@@ -118,8 +118,8 @@ QCoro::Task<> ServerPushListener::runLoop()
         connect(socket, &QTcpSocket::errorOccurred, &beacon, &Beacon::fire);
         socket_ = socket;
         socket->connectToHost(options_.host ? options_.host() : QString(), *port);
-        co_await beacon.wait(options_.connectTimeout);
-        if (!*alive)
+        const auto attempted = co_await core::guarded(life_, beacon.wait(options_.connectTimeout));
+        if (!attempted)
             co_return;
         if (closed_)
             break;
@@ -129,8 +129,8 @@ QCoro::Task<> ServerPushListener::runLoop()
             emit connectedChanged(true);
             onBytes();
             while (socket_ == socket && socket->state() == QAbstractSocket::ConnectedState) {
-                co_await beacon.wait(std::chrono::milliseconds(-1));
-                if (!*alive)
+                const auto woken = co_await core::guarded(life_, beacon.wait(std::chrono::milliseconds(-1)));
+                if (!woken)
                     co_return;
             }
             if (socket_ == socket)
@@ -151,18 +151,19 @@ QCoro::Task<> ServerPushListener::runLoop()
             if (closed_)
                 break;
             if (options_.presenter && (!options_.contextShown || options_.contextShown())) {
-                co_await options_.presenter->showMessage(
-                    core::pick(QStringLiteral("ارتباط با سرور..."), QStringLiteral("Connecting to the server...")),
-                    core::pick(QStringLiteral("ارتباط با سرور برقرار نشد!"), QStringLiteral("Could not connect to the server!")),
-                    true, false);
-                if (!*alive)
+                const bool messageClosed = co_await core::guarded(
+                    life_, options_.presenter->showMessage(
+                               core::pick(QStringLiteral("ارتباط با سرور..."), QStringLiteral("Connecting to the server...")),
+                               core::pick(QStringLiteral("ارتباط با سرور برقرار نشد!"), QStringLiteral("Could not connect to the server!")),
+                               true, false));
+                if (!messageClosed)
                     co_return;
             }
         }
         if (closed_)
             break;
-        co_await core::sleepFor(*options_.clock, options_.retryDelay);
-        if (!*alive)
+        const bool rested = co_await core::guarded(life_, core::sleepFor(*options_.clock, options_.retryDelay));
+        if (!rested)
             co_return;
     }
     connecting_ = false;

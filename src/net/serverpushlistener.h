@@ -5,6 +5,7 @@
 // so a port that accepts and closes at once cannot make the kiosk spin.
 #include "core/clock.h"
 #include "core/dialogpresenter.h"
+#include "core/lifetime.h"
 #include "net/pushevents.h"
 
 #include <QObject>
@@ -88,7 +89,7 @@ private:
     QTimer quietTimer_;
     bool connecting_ = false;
     bool closed_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    core::Lifetime life_;
 };
 
 } // namespace brelo::net

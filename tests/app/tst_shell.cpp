@@ -32,7 +32,7 @@ protected:
 class TestShell : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::initProcessAppFolder(); }
+    void initTestCase() { test::setUpTestCase(); }
 
     void gateShowsScreenUntilSignedInThenNeverBack()
     {

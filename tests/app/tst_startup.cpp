@@ -56,8 +56,8 @@ const QStringList showSteps{"show{inactive:0}", "focus"};
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::initProcessAppFolder(); }
-    void init() { test::clearAppLog(); }
+    void initTestCase() { test::setUpTestCase(); }
+    void init() { test::setUpTest(); }
 
     void windowSetUpOrder_data()
     {
@@ -177,16 +177,19 @@ private slots:
         }
     }
 
-    // Qt's own warnings reach the framework hook; the layout overflow report does not.
+    // Qt's own warnings reach the framework hook, one line each without a stack; the layout
+    // overflow report does not.
     void qtMessagesReachTheLog()
     {
         installFrameworkErrorHook();
         qWarning("QLayout: Cannot add a null widget");
         qWarning("QWidgetWindow: Unable to set geometry 10x10+0+0");
+        qCritical("This plugin does not support propagateSizeHints()");
         qInstallMessageHandler(nullptr);
-        const QString log = test::readAppLog();
-        QCOMPARE(log.count("Qt error: "), 1);
-        QVERIFY(log.contains("Qt error: QLayout: Cannot add a null widget\n"));
+        const QStringList lines = test::readAppLog().split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].endsWith("] Qt error: QLayout: Cannot add a null widget"), qPrintable(lines[0]));
+        QVERIFY2(lines[1].endsWith("] Qt error: This plugin does not support propagateSizeHints()"), qPrintable(lines[1]));
     }
 
     void exceptionInEventHandlerIsLogged()

@@ -33,7 +33,7 @@ class TestWholeApp : public QObject {
 private slots:
     void initTestCase()
     {
-        test::initProcessAppFolder();
+        test::setUpTestCase();
         if (!onlyLoopback())
             QSKIP("the whole client runs discovery: only inside a loopback-only network namespace");
     }
@@ -65,6 +65,13 @@ private slots:
             net::ApiTokenStore tokens(store, protector);
             QVERIFY(tokens.storeApiToken(host, port, sim.shop().issueToken()));
         }
+        // What a save killed before its rename left behind.
+        const QString leftover = home.filePath("localDB.dll.Ab12Cd");
+        {
+            QFile f(leftover);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("{\"serverIp\":");
+        }
 
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -88,6 +95,10 @@ private slots:
         QCOMPARE(sim.requestsTo("User/kioskToken").size(), 0);
         QCOMPARE(sim.requestsTo("Cash/assignCashToHWID").size(), 1);
         QVERIFY(sim.shop().hwidOfDesk("67a1b2c3d4e5f60300000001").has_value());
+        QVERIFY(!QFile::exists(leftover));
+        QVERIFY(log.contains("] Unfinished save removed: localDB.dll.Ab12Cd\n"));
+        // Qt's warnings (the offscreen platform gives some at every start) are one line each.
+        QVERIFY2(!log.contains("currentStackText"), qPrintable(log));
 
         process.kill();
         process.waitForFinished(5000);

@@ -14,7 +14,7 @@ Q_DECLARE_METATYPE(brelo::core::Language)
 class TestApiReply : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { brelo::test::initProcessAppFolder(); }
+    void initTestCase() { brelo::test::setUpTestCase(); }
 
     void readsReplies_data()
     {

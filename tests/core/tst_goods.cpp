@@ -57,7 +57,7 @@ AttributeDefinition definition(const char *id, const char *name, const char *typ
 class TestGoods : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { brelo::test::initProcessAppFolder(); }
+    void initTestCase() { brelo::test::setUpTestCase(); }
 
     void readsDefinitions_data()
     {

@@ -1,9 +1,13 @@
 #include "core/applog.h"
 #include "core/helpers.h"
 #include "core/json.h"
+#include "core/localfile.h"
 #include "core/objectid.h"
 #include "support/testenv.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <limits>
@@ -13,7 +17,7 @@ using namespace brelo::core;
 class TestHelpers : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { brelo::test::initProcessAppFolder(); }
+    void initTestCase() { brelo::test::setUpTestCase(); }
 
     void objectIdFromJson_data()
     {
@@ -234,14 +238,56 @@ private slots:
         log.write(QStringLiteral("again"));
         QVERIFY(QFile::exists(log.path()));
     }
-    void logIntoMissingFolderIsSilent()
+    // A save cut short leaves "<name>.XXXXXX" beside the file; only such leftovers of the named
+    // files go, nothing that merely looks like one.
+    void unfinishedSavesAreRemoved()
+    {
+        QTemporaryDir dir;
+        auto make = [&](const QString &name) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        };
+        const QStringList leftovers{"localDB.dll.aB3xY9", "localDB.dll.000000", "PaymentTerminalDb.dll.Qz09kk"};
+        const QStringList kept{"localDB.dll", "localDB.dll.bad", "app.log.1", "localDB.dll.abc", "localDB.dll.abcdefg",
+                               "localDB.dll.ab-dEf", "localDBXdll.aB3xY9", "other.dll.aB3xY9", "xlocalDB.dll.aB3xY9"};
+        for (const QString &name : leftovers + kept)
+            make(name);
+        QVERIFY(QDir(dir.path()).mkdir("localDB.dll.dir123"));
+        QVERIFY(QFile::link(dir.filePath("localDB.dll"), dir.filePath("localDB.dll.link12")));
+        const QStringList removed = removeUnfinishedSaves(dir.path(), {"localDB.dll", "PaymentTerminalDb.dll"});
+        QCOMPARE(QSet<QString>(removed.begin(), removed.end()), QSet<QString>(leftovers.begin(), leftovers.end()));
+        QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        QStringList expected = kept + QStringList{"localDB.dll.dir123", "localDB.dll.link12"};
+        left.sort();
+        expected.sort();
+        QCOMPARE(left, expected);
+    }
+
+    // A log that cannot be written throws nothing at its callers, and says so once on stderr
+    // rather than at every entry; once it worked again, a new failure is told again.
+    void unwritableLogIsToldOnceOnStderr()
     {
         QTemporaryDir dir;
         QFile blocker(dir.filePath(QStringLiteral("file")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        AppLog(AppFolder(blocker.fileName())).write(QStringLiteral("lost")); // parent is a file
-        AppLog(AppFolder()).write(QStringLiteral("lost too"));
+        const AppLog blocked(AppFolder(blocker.fileName())); // its folder is a file (root ignores modes)
+        const AppLog working(AppFolder(dir.path()));
+        const QString told = brelo::test::capturedStderr([&] {
+            blocked.write(QStringLiteral("lost"));
+            blocked.write(QStringLiteral("lost too"));
+            AppLog(AppFolder()).write(QStringLiteral("lost, no folder"));
+            working.write(QStringLiteral("kept"));
+            blocked.write(QStringLiteral("lost again"));
+        });
+        const QStringList lines = told.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        for (const QString &line : lines)
+            QVERIFY2(line.startsWith(QStringLiteral("The log ") + blocker.fileName() + QStringLiteral("/app.log cannot be written (")),
+                     qPrintable(line));
+        QVERIFY(!QFileInfo(blocker.fileName()).isDir());
+        QVERIFY(QFile::exists(working.path()));
     }
 };
 

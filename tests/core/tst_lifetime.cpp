@@ -2,6 +2,7 @@
 #include "support/testenv.h"
 
 #include <QCoroTimer>
+#include <QTimer>
 #include <QTest>
 #include <chrono>
 #include <memory>
@@ -24,6 +25,20 @@ QCoro::Task<> failLater()
     throw std::runtime_error("terminal went away");
 }
 
+QCoro::Task<int> failLaterWithValue()
+{
+    co_await failLater();
+    co_return 1;
+}
+
+// A plain awaiter (no task), resumed from the event loop, like a wake-up point's wait.
+struct AnswerFromTheLoop {
+    int value;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) { QTimer::singleShot(10, [h] { h.resume(); }); }
+    int await_resume() const noexcept { return value; }
+};
+
 // An owner whose coroutine writes into it after the wait, the way screens do.
 struct Owner {
     Lifetime life;
@@ -44,7 +59,7 @@ QCoro::Task<> showWhenAnswered(Owner *owner, bool *resumedPastGuard)
 class TestLifetime : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { brelo::test::initProcessAppFolder(); }
+    void initTestCase() { brelo::test::setUpTestCase(); }
 
     void ownerAliveGetsTheValue()
     {
@@ -110,6 +125,37 @@ private slots:
             co_return QString();
         };
         QCOMPARE(QCoro::waitFor(run(&owner)), QStringLiteral("terminal went away"));
+    }
+
+    // A catch block after the wait touches the owner as the code after it does: once the owner is
+    // gone, the exception is dropped with the result.
+    void ownerGoneDropsTheException()
+    {
+        auto run = [](Owner *o, bool voidTask) -> QCoro::Task<QString> {
+            try {
+                if (voidTask)
+                    co_return (co_await guarded(o->life, failLater())) ? QStringLiteral("alive") : QStringLiteral("gone");
+                co_return (co_await guarded(o->life, failLaterWithValue())) ? QStringLiteral("alive") : QStringLiteral("gone");
+            } catch (const std::runtime_error &) {
+                co_return QStringLiteral("thrown");
+            }
+        };
+        for (const bool voidTask : {true, false}) {
+            auto owner = std::make_unique<Owner>();
+            auto pending = run(owner.get(), voidTask);
+            owner.reset();
+            QCOMPARE(QCoro::waitFor(std::move(pending)), QStringLiteral("gone"));
+        }
+    }
+
+    void plainAwaiterIsGuarded()
+    {
+        auto owner = std::make_unique<Owner>();
+        QCOMPARE(QCoro::waitFor(guarded(owner->life, AnswerFromTheLoop{4})), std::optional<int>(4));
+        QVERIFY(QCoro::waitFor(guarded(owner->life, std::suspend_never{})));
+        auto pending = guarded(owner->life, AnswerFromTheLoop{5});
+        owner.reset();
+        QCOMPARE(QCoro::waitFor(std::move(pending)), std::optional<int>());
     }
 
     void launchedTaskLogsItsException()

@@ -56,7 +56,7 @@ class TestLocalSettings : public QObject {
 private slots:
     void initTestCase()
     {
-        brelo::test::initProcessAppFolder();
+        brelo::test::setUpTestCase();
         setApiTokenLoader([this](const QString &host, const QString &port) { loaderCalls << host + "|" + port; });
         setThemeModeResetHook([this] { ++themeResets; });
     }
@@ -64,7 +64,7 @@ private slots:
     {
         delete dir;
         dir = new QTemporaryDir;
-        brelo::test::clearAppLog();
+        brelo::test::setUpTest();
         loaderCalls.clear();
         themeResets = 0;
         connectionGlobals() = ConnectionGlobals{};

@@ -201,7 +201,7 @@ const std::vector<ReaderCase> &readerCases()
 class TestModelTypes : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { brelo::test::initProcessAppFolder(); }
+    void initTestCase() { brelo::test::setUpTestCase(); }
 
     void fixturesAreAccepted()
     {

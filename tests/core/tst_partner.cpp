@@ -41,7 +41,7 @@ std::optional<T> guardedRead(const QString &context, Reader read)
 class TestPartner : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { brelo::test::initProcessAppFolder(); }
+    void initTestCase() { brelo::test::setUpTestCase(); }
 
     void readsPartners_data()
     {

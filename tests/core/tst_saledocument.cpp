@@ -43,7 +43,7 @@ QStringList keysOf(const Json &map)
 class TestSaleDocument : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { brelo::test::initProcessAppFolder(); }
+    void initTestCase() { brelo::test::setUpTestCase(); }
 
     void newHeader()
     {

@@ -11,7 +11,7 @@ using brelo::test::fixtureJson;
 class TestStoreInfo : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { brelo::test::initProcessAppFolder(); }
+    void initTestCase() { brelo::test::setUpTestCase(); }
 
     // Ciphertexts made with `openssl enc -aes-128-ctr -nopad` over PKCS7-padded plaintext, key and
     // IV the hex of the two fixed texts.

@@ -19,7 +19,7 @@ class TestTheme : public QObject {
         f.write(bytes);
     }
 private slots:
-    void initTestCase() { brelo::test::initProcessAppFolder(); }
+    void initTestCase() { brelo::test::setUpTestCase(); }
     void init() { dropCurrentTheme(); setActiveBaseMode(1); }
 
     void palettes_data()

@@ -2,6 +2,7 @@
 // made) and prints what it found: one "host:port name" line per server, then "elapsed_ms=N".
 #include "net/discovery.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -10,9 +11,18 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const QString port = args.value(1);
-    const QString saved = args.value(2);
+    QCoreApplication::setApplicationName(QStringLiteral("brelo-lan-discover"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Runs one discovery on this host's interfaces and prints each server found, then elapsed_ms=N.\n"
+        "It broadcasts: run it only inside a network namespace made for it."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("port"), QStringLiteral("The saved server port (may be empty)."));
+    parser.addPositionalArgument(QStringLiteral("saved"), QStringLiteral("The saved server address (may be empty)."));
+    parser.process(app); // --help and unknown options stop here, before any query goes out
+    const QStringList args = parser.positionalArguments();
+    const QString port = args.value(0);
+    const QString saved = args.value(1);
     QElapsedTimer timer;
     timer.start();
     QCoro::connect(brelo::net::discoverServers(port, saved, QStringLiteral("db")), &app,

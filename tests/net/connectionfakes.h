@@ -5,6 +5,7 @@
 #include "net/ui/serverconnectioncontroller.h"
 
 #include <QStringList>
+#include <stdexcept>
 #include <deque>
 #include <functional>
 
@@ -48,9 +49,12 @@ public:
 
     // Replies of the next calls, each after its delay; then `desks` at once.
     std::deque<std::pair<std::chrono::milliseconds, std::vector<CashDesk>>> slowDeskReplies;
+    std::optional<QString> desksError; // the desks' call throws this
     QCoro::Task<std::vector<CashDesk>> fetchCashDesks() override
     {
         calls << "Cash/getAll";
+        if (desksError)
+            throw std::runtime_error(desksError->toStdString());
         if (!slowDeskReplies.empty()) {
             const auto [delay, reply] = slowDeskReplies.front();
             slowDeskReplies.pop_front();
@@ -143,6 +147,8 @@ public:
     int diagnostics = 0;
     std::function<void()> duringDiagnostics;
     std::chrono::milliseconds passwordDelay{0};
+    // How long each warning, question and the kiosk settings stay open (0: they answer at once).
+    std::chrono::milliseconds dialogDelay{0};
 
     bool isShown() const override { return shown; }
     QString addressText() const override { return address; }
@@ -157,9 +163,14 @@ public:
     QCoro::Task<> showWarning(QString title, QString text, std::optional<QString> close) override
     {
         warnings << title + ": " + text + (close ? " [" + *close + "]" : QString());
-        co_return;
+        co_await stayOpen();
     }
-    QCoro::Task<std::optional<bool>> askYesNo(QString title, QString q) override { questions << title; co_return yesNo; }
+    QCoro::Task<std::optional<bool>> askYesNo(QString title, QString q) override
+    {
+        questions << title;
+        co_await stayOpen();
+        co_return yesNo;
+    }
     QCoro::Task<QString> askPassword() override
     {
         events << "password";
@@ -191,9 +202,20 @@ public:
             duringDiagnostics();
         co_return;
     }
-    QCoro::Task<> openKioskSettings() override { events << "kiosk settings"; co_return; }
+    QCoro::Task<> openKioskSettings() override
+    {
+        events << "kiosk settings";
+        co_await stayOpen();
+    }
     QCoro::Task<> runKioskUpdater() override { events << "updater"; co_return; }
     void exitProcess(int) override {}
+
+private:
+    QCoro::Task<> stayOpen()
+    {
+        if (dialogDelay.count())
+            co_await core::sleepFor(core::Clock::system(), dialogDelay);
+    }
 };
 
 } // namespace brelo::test

@@ -42,10 +42,10 @@ class TestApiTokenStore : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { test::initProcessAppFolder(); }
+    void initTestCase() { test::setUpTestCase(); }
     void init()
     {
-        test::clearAppLog();
+        test::setUpTest();
         core::connectionGlobals().apiToken.clear();
     }
 

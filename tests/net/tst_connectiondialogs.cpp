@@ -57,12 +57,7 @@ bool hasInk(const QPixmap &pixmap)
 class TestConnectionDialogs : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        test::initProcessAppFolder();
-        core::ensureThemeLoaded(1);
-        core::setCurrentLanguage(core::Language::English);
-    }
+    void initTestCase() { test::setUpTestCase(test::english | test::theme); }
 
     void finderChoosesOrCloses()
     {

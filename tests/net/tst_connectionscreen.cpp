@@ -35,26 +35,35 @@ public:
     QCoro::Task<bool> resolve(QString, std::chrono::milliseconds) override { co_return false; }
 };
 
+// The screen's seams, all fake.
+struct ScreenFakes {
+    test::FakeFinder finder;
+    test::FakeApi api;
+    test::FakeSettings settings;
+    core::RecordingPresenter dialogs;
+    ConnectionScreenServices services()
+    {
+        ConnectionScreenServices s;
+        s.finder = &finder;
+        s.api = &api;
+        s.settings = &settings;
+        s.dialogs = &dialogs;
+        return s;
+    }
+};
+
 } // namespace
 
 class TestConnectionScreen : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        test::initProcessAppFolder();
-        core::ensureThemeLoaded(1);
-        core::setCurrentLanguage(core::Language::English);
-    }
+    void initTestCase() { test::setUpTestCase(test::english | test::theme); }
 
     void screenDrivesTheController()
     {
-        test::FakeFinder finder;
-        test::FakeApi api;
-        test::FakeSettings settings;
-        core::RecordingPresenter dialogs;
+        ScreenFakes f;
         net::UpdateProgress progress;
-        ConnectionScreenServices services{&finder, &api, &settings, &dialogs};
+        ConnectionScreenServices services = f.services();
         services.updateProgress = &progress;
         int exitCode = -1;
         services.exitProcess = [&](int code) { exitCode = code; };
@@ -76,7 +85,7 @@ private slots:
         screen.setAddressFields("10.0.0", "36366");
         screen.findChild<widgets::ProgressButton *>("connectButton")->click();
         QCOMPARE(screen.connectState(), ButtonState::alarm);
-        QVERIFY(finder.calls.isEmpty());
+        QVERIFY(f.finder.calls.isEmpty());
 
         // The lists show the server's names as they are, each with an icon that draws.
         QCoro::waitFor(screen.controller().loadFiscalYearsAndCashDesks());
@@ -126,11 +135,8 @@ private slots:
         QFETCH(core::Language, to);
         QFETCH(Qt::LayoutDirection, direction);
         QFETCH(QStringList, texts);
-        test::FakeFinder finder;
-        test::FakeApi api;
-        test::FakeSettings settings;
-        core::RecordingPresenter dialogs;
-        ConnectionScreenServices services{&finder, &api, &settings, &dialogs};
+        ScreenFakes f;
+        ConnectionScreenServices services = f.services();
         core::setCurrentLanguage(from);
         ServerConnectionScreen screen(services, [] {});
         screen.setAutoStart(false);
@@ -169,11 +175,8 @@ private slots:
 
     void finderAnswersWithTheSelectedServer()
     {
-        test::FakeFinder finder;
-        test::FakeApi api;
-        test::FakeSettings settings;
-        core::RecordingPresenter dialogs;
-        ConnectionScreenServices services{&finder, &api, &settings, &dialogs};
+        ScreenFakes f;
+        ConnectionScreenServices services = f.services();
         ServerConnectionScreen screen(services, [] {});
         screen.setAutoStart(false);
         screen.resize(1280, 800);
@@ -183,19 +186,55 @@ private slots:
         QCOMPARE(QCoro::waitFor(screen.chooseServer({server})), std::optional<DiscoveredServer>(server));
     }
 
+    // The screen closes while its "update required" warning is open: the warning's window goes
+    // with it, and the sign-in that waited on it must stop there, with no update started (ASan
+    // reports the freed controller otherwise).
+    void warningOpenWhenTheScreenGoes()
+    {
+        ScreenFakes f;
+        f.api.kioskAllowed = false;
+        f.settings.chosen = true;
+        ConnectionScreenServices services = f.services();
+        services.dialogs = nullptr; // the kit's own dialogs
+        int updates = 0;
+        services.runKioskUpdater = [&updates]() -> QCoro::Task<> {
+            ++updates;
+            co_return;
+        };
+        auto *screen = new ServerConnectionScreen(services, [] {});
+        screen->setAutoStart(false);
+        screen->resize(1280, 800);
+        screen->show();
+        QCoro::waitFor(screen->controller().loadFiscalYearsAndCashDesks());
+        auto signIn = screen->controller().signInToServer();
+        QTRY_VERIFY(screen->findChild<QWidget *>("messageDialog"));
+        delete screen;
+        QCoro::waitFor(std::move(signIn));
+        QCOMPARE(updates, 0);
+    }
+
+    // What a button starts and nobody awaits still reaches the log when it fails.
+    void droppedTasksLogTheirErrors()
+    {
+        ScreenFakes f;
+        f.api.desksError = QStringLiteral("the desks went away");
+        ServerConnectionScreen screen(f.services(), [] {});
+        screen.setAutoStart(false);
+        screen.show();
+        screen.findChild<widgets::ProgressButton *>("refreshButton")->click();
+        QTRY_VERIFY(test::readAppLog().contains("Refresh Exception: the desks went away"));
+    }
+
     void discoveryStartsAfterTheFirstFrame()
     {
-        test::FakeFinder finder;
-        test::FakeApi api;
-        test::FakeSettings settings;
-        core::RecordingPresenter dialogs;
-        ConnectionScreenServices services{&finder, &api, &settings, &dialogs};
+        ScreenFakes f;
+        ConnectionScreenServices services = f.services();
         services.diagnosticsEnvironment = std::make_shared<SilentNetwork>();
         ServerConnectionScreen screen(services, [] {});
-        QVERIFY(finder.calls.isEmpty()); // nothing before the screen is on screen
+        QVERIFY(f.finder.calls.isEmpty()); // nothing before the screen is on screen
         screen.show();
-        QTRY_COMPARE(finder.calls.size(), 1);
-        QVERIFY(finder.calls.front().startsWith("discover 36366 127.0.0.1"));
+        QTRY_COMPARE(f.finder.calls.size(), 1);
+        QVERIFY(f.finder.calls.front().startsWith("discover 36366 127.0.0.1"));
         // Nothing found: the diagnostics dialog opens over the screen.
         QTRY_VERIFY(screen.findChild<QWidget *>("connectionDiagnosticsDialog"));
     }

@@ -94,11 +94,7 @@ const QList<S> remoteOrder{S::address, S::networkAdapter, S::internet, S::dns, S
 class TestDiagnostics : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        test::initProcessAppFolder();
-        core::setCurrentLanguage(core::Language::English);
-    }
+    void initTestCase() { test::setUpTestCase(test::english); }
 
     void stepOrder_data()
     {

@@ -103,7 +103,7 @@ QStringList hosts(const QList<DiscoveredServer> &list)
 class TestDiscovery : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::initProcessAppFolder(); }
+    void initTestCase() { test::setUpTestCase(); }
 
     void remoteSavedAddress_data()
     {

@@ -1,5 +1,6 @@
-// The event channel against the brelo-sim program itself: events pushed through the simulator's
-// control route arrive, and the channel comes back after the simulator process is restarted.
+// The brelo-sim program itself: events pushed through its control route arrive and the event
+// channel comes back after the simulator process is restarted; the tokens it issued outlive the
+// restart when it has a state folder.
 #include "net/serverpushlistener.h"
 #include "support/testenv.h"
 
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace brelo;
@@ -38,10 +40,11 @@ struct SimProcess {
     QProcess process;
     int restPort = 0;
 
-    bool start(int eventPort)
+    bool start(int eventPort) { return startWith({"--no-token-check", "--event-port", QString::number(eventPort)}); }
+    bool startWith(const QStringList &arguments)
     {
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(simProgram(), {"--port", "0", "--no-token-check", "--event-port", QString::number(eventPort)});
+        process.start(simProgram(), QStringList{"--port", "0"} + arguments);
         if (!process.waitForStarted(10000))
             return false;
         const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
@@ -59,15 +62,24 @@ struct SimProcess {
         process.kill();
         process.waitForFinished(5000);
     }
-    int push(const QByteArray &text)
+    // One request; the status and the body.
+    std::pair<int, QByteArray> call(const QByteArray &method, const QString &path, const QByteArray &body,
+                                    const QByteArray &token = {})
     {
         QNetworkAccessManager nam;
         nam.setProxy(QNetworkProxy::NoProxy);
-        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/Sim/pushEvent").arg(restPort)));
-        std::unique_ptr<QNetworkReply> reply(nam.post(request, text));
+        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(restPort).arg(path)));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        if (!token.isEmpty())
+            request.setRawHeader("Authorization", "Bearer " + token);
+        std::unique_ptr<QNetworkReply> reply(nam.sendCustomRequest(request, method, body));
         QSignalSpy done(reply.get(), &QNetworkReply::finished);
         done.wait(5000);
-        const auto body = QJsonDocument::fromJson(reply->readAll()).object();
+        return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+    }
+    int push(const QByteArray &text)
+    {
+        const auto body = QJsonDocument::fromJson(call("POST", "Sim/pushEvent", text).second).object();
         return body.value("clients").toInt(-1);
     }
     // Pushes once the simulator has the client on its event port (it may see it a moment after
@@ -91,7 +103,7 @@ class TestEventChannelSim : public QObject {
 private slots:
     void initTestCase()
     {
-        test::initProcessAppFolder();
+        test::setUpTestCase();
         if (!QFileInfo::exists(simProgram()))
             QSKIP("brelo-sim is not built");
     }
@@ -125,6 +137,27 @@ private slots:
                                                      ServerEventKind::finishStockTaking,
                                                      ServerEventKind::globalSettings}));
         listener.close();
+    }
+
+    // The demo's second start signs in by itself: the token of the first run is still good.
+    void tokensOutliveARestartWithAStateFolder()
+    {
+        QTemporaryDir state;
+        auto sim = std::make_unique<SimProcess>();
+        QVERIFY(sim->startWith({"--state-dir", state.path()}));
+        const auto [status, body] = sim->call("POST", "User/kioskToken", R"({"userPass":"1234"})");
+        QCOMPARE(status, 200);
+        const QByteArray token = QJsonDocument::fromJson(body).object().value("apiToken").toString().toUtf8();
+        QVERIFY(!token.isEmpty());
+        QCOMPARE(sim->call("GET", "User/validateToken", {}, token).first, 200);
+        sim = std::make_unique<SimProcess>();
+        QVERIFY(sim->startWith({"--state-dir", state.path()}));
+        QCOMPARE(sim->call("GET", "User/validateToken", {}, token).first, 200);
+        QCOMPARE(sim->call("GET", "User/validateToken", {}, "forged").first, 401);
+        // Without the folder the sample café keeps nothing.
+        sim = std::make_unique<SimProcess>();
+        QVERIFY(sim->startWith({}));
+        QCOMPARE(sim->call("GET", "User/validateToken", {}, token).first, 401);
     }
 };
 

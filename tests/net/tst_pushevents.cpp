@@ -1,5 +1,6 @@
-// Cutting the event stream into events: every kind, the Part's edge texts, and the stream cases
-// (coalesced, split, partial, bounded).
+// Cutting the event stream into events: every kind; the texts at the edges of the grammar (a kind
+// in the wrong case or with a tail, goods data, loading reports that are bad JSON, bad UTF-8);
+// and the stream cases (coalesced, split, partial, bounded).
 #include "net/pushevents.h"
 
 #include <QtTest>

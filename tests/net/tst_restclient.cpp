@@ -23,8 +23,8 @@ class TestRestClient : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { test::initProcessAppFolder(); }
-    void init() { test::clearAppLog(); }
+    void initTestCase() { test::setUpTestCase(); }
+    void init() { test::setUpTest(); }
 
     void headers_data();
     void headers();

@@ -47,12 +47,12 @@ const QString badPort = "The port must be a number between 1 and 65535";
 class TestServerConnection : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
+    void initTestCase() { test::setUpTestCase(test::english); }
+    void init()
     {
-        test::initProcessAppFolder();
-        core::setCurrentLanguage(core::Language::English);
+        test::setUpTest();
+        signInGlobals() = {};
     }
-    void init() { signInGlobals() = {}; }
 
     void addressAndPortValidation_data()
     {
@@ -516,6 +516,11 @@ private slots:
         QTest::newRow("typed server loading its lists") << "connect";
         QTest::newRow("sign-in waiting for the password") << "sign-in";
         QTest::newRow("diagnostics fixed the server, lists loading") << "diagnostics";
+        // A dialog open when the screen goes ends with its window; the step must not go on.
+        QTest::newRow("update-required warning open") << "update warning";
+        QTest::newRow("POS already taken warning open") << "taken warning";
+        QTest::newRow("first-login question open") << "first-login question";
+        QTest::newRow("kiosk settings open") << "kiosk settings";
     }
     void controllerGoneWhileAStepWaits()
     {
@@ -528,23 +533,42 @@ private slots:
         f.ui.address = "127.0.0.1";
         f.ui.port = "36366";
         f.ui.duringDiagnostics = [&] { f.settings.chosen = true; };
+        const bool dialogRow = step.contains("warning") || step.contains("question") || step == "kiosk settings";
+        if (dialogRow) {
+            f.ui.dialogDelay = 200ms;
+            f.settings.token = true; // straight past the password
+            f.api.kioskAllowed = step != "update warning";
+            f.api.selectedBefore = step == "taken warning";
+        }
         if (step == "refresh")
             c.loadFiscalYearsAndCashDesks();
         else if (step == "connect")
             c.connectToEnteredServer();
-        else if (step == "sign-in")
+        else if (step == "sign-in" || dialogRow)
             c.signInToServer();
         else
             c.openConnectionDiagnostics();
+        if (step.contains("warning"))
+            QTRY_COMPARE(f.ui.warnings.size(), 1);
+        else if (step.contains("question"))
+            QTRY_COMPARE(f.ui.questions.size(), 1);
+        else if (step == "kiosk settings")
+            QTRY_VERIFY(f.ui.events.contains("kiosk settings"));
         f.ui.locked = true;
         f.ui.ok = ButtonState::inactive;
         f.controller.reset();
-        QTest::qWait(150);
+        QTest::qWait(300);
         QVERIFY(f.ui.locked);                     // the lists were not redone
         QCOMPARE(f.ui.ok, ButtonState::inactive); // nor the Ok button
         QVERIFY(!f.api.calls.contains("User/kioskToken admin"));
         QCOMPARE(f.connected, 0);
-        QVERIFY(!signInGlobals().currentCashDesk);
+        QVERIFY(!f.ui.events.contains("updater"));
+        QVERIFY(f.settings.first); // the first sign-in is not over
+        QVERIFY(f.settings.servers.empty());
+        if (step != "kiosk settings") { // the desk is bound before the kiosk settings open
+            QVERIFY(!signInGlobals().currentCashDesk);
+            QVERIFY(!f.api.calls.contains("Cash/assignCashToHWID d1"));
+        }
     }
 
     void updatingStopsSignIn()

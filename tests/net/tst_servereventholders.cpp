@@ -28,7 +28,7 @@ void fillWithStaleValues()
 class TestServerEventHolders : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::initProcessAppFolder(); }
+    void initTestCase() { test::setUpTestCase(); }
 
     void eventRefreshesItsHolder_data()
     {

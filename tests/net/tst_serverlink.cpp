@@ -13,7 +13,7 @@ class TestServerLink : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { test::initProcessAppFolder(); }
+    void initTestCase() { test::setUpTestCase(); }
 
     void cancellationHandle()
     {

@@ -20,10 +20,22 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Records like RecordingPresenter; its message stays open for `openFor`.
+struct HeldPresenter : core::RecordingPresenter {
+    std::chrono::milliseconds openFor{0};
+    QCoro::Task<> showMessage(QString title, QString text, bool error, bool warning,
+                              std::optional<QString> closeLabel = std::nullopt) override
+    {
+        co_await RecordingPresenter::showMessage(title, text, error, warning, closeLabel);
+        if (openFor.count())
+            co_await core::sleepFor(core::Clock::system(), openFor);
+    }
+};
+
 struct Channel {
     sim::EventPortServer server;
     core::ScaledClock clock{0.05}; // the 3 s pause lasts 150 ms
-    core::RecordingPresenter presenter;
+    HeldPresenter presenter;
     std::optional<int> port;
     QList<ServerEventKind> events;
     std::unique_ptr<ServerPushListener> listener;
@@ -65,8 +77,8 @@ public:
 class TestServerPushListener : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::initProcessAppFolder(); }
-    void init() { test::clearAppLog(); }
+    void initTestCase() { test::setUpTestCase(); }
+    void init() { test::setUpTest(); }
 
     void eventsArriveWhateverTheSegments()
     {
@@ -203,6 +215,34 @@ private slots:
         QTRY_VERIFY(c.presenter.messages.size() >= 1);
         c.listener->close();
         QTRY_VERIFY(!c.listener->connecting());
+    }
+
+    // The listener goes (its kiosk frame closed) while its loop waits: the loop ends there and
+    // touches nothing of it.
+    void listenerGoneWhileItWaits_data()
+    {
+        QTest::addColumn<QString>("wait");
+        QTest::newRow("connected, waiting for events") << "connected";
+        QTest::newRow("failed-connect message open") << "message open";
+        QTest::newRow("pause before the next try") << "pause";
+    }
+    void listenerGoneWhileItWaits()
+    {
+        QFETCH(QString, wait);
+        Channel c(wait == "connected");
+        c.presenter.openFor = wait == "message open" ? 300ms : 0ms;
+        if (wait != "connected")
+            c.port = 9; // discard port, closed on loopback
+        c.listener->start();
+        if (wait == "connected")
+            QVERIFY(c.waitConnected());
+        else
+            QTRY_VERIFY(!c.presenter.messages.empty());
+        const size_t shown = c.presenter.messages.size();
+        c.listener.reset();
+        QTest::qWait(500);
+        QCOMPARE(c.presenter.messages.size(), shown);
+        QCOMPARE(c.server.acceptCount(), wait == "connected" ? 1 : 0);
     }
 
     void reactions()

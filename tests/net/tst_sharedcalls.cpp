@@ -118,14 +118,10 @@ class TestSharedCalls : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        test::initProcessAppFolder();
-        core::setCurrentLanguage(core::Language::English);
-    }
+    void initTestCase() { test::setUpTestCase(test::english); }
     void init()
     {
-        test::clearAppLog();
+        test::setUpTest();
         resetCaches();
         net::signedInPermissionsSource() = [] { return net::SignedInPermissions(QStringList()); };
     }

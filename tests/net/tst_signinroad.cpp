@@ -59,13 +59,13 @@ class TestSignInRoad : public QObject {
 private slots:
     void initTestCase()
     {
-        test::initProcessAppFolder();
-        core::setCurrentLanguage(core::Language::English);
+        test::setUpTestCase(test::english);
         core::setMachineIdentifier("machine-under-test");
         core::connectionGlobals().machineId = "machine-under-test";
     }
     void init()
     {
+        test::setUpTest();
         signInGlobals() = {};
         core::setServerChosen(false);
         net::setApiToken({});

@@ -4,7 +4,9 @@
 #include "core/applog.h"
 #include "net/connectioncheck.h"
 #include "net/simfixture.h"
+#include "sim/server/simstate.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -37,8 +39,8 @@ class TestSimSignIn : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { test::initProcessAppFolder(); }
-    void init() { test::clearAppLog(); }
+    void initTestCase() { test::setUpTestCase(); }
+    void init() { test::setUpTest(); }
 
     void connectionCheckAccepts()
     {
@@ -137,6 +139,50 @@ private slots:
                  203);
         QCOMPARE(core::textForm(okCall(client, "POST", QStringLiteral("Support/getAutoUpdatePort")).body),
                  QStringLiteral("36399"));
+    }
+
+    // What the simulator keeps across runs, as a real server does: a token it issued and a desk
+    // it bound are still there after a restart from its state file; a state file that is not one
+    // stops the start instead of being overwritten.
+    void stateOutlivesARestart()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("state.json");
+        QString token;
+        {
+            test::SimFixture f;
+            int saves = 0;
+            f.sim.shop().onStateChanged = [&] {
+                ++saves;
+                QVERIFY(sim::saveSimState(f.sim.shop(), file));
+            };
+            const auto issued = okCall(net::createApiClient(), "POST", QStringLiteral("User/kioskToken"),
+                                       core::Json{{"userPass", "1234"}});
+            token = QString::fromStdString(issued.body["apiToken"].get<std::string>());
+            core::connectionGlobals().apiToken = token;
+            QCOMPARE(okCall(net::createApiClient(), "POST", QStringLiteral("Cash/assignCashToHWID"),
+                            core::Json{{"PosId", kiosk1}, {"hwid", "machine-1"}})
+                         .status,
+                     200);
+            QCOMPARE(saves, 2);
+        }
+        QCOMPARE(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+        test::SimFixture restarted;
+        QVERIFY(!restarted.sim.shop().isValidToken(token));
+        QVERIFY(sim::loadSimState(restarted.sim.shop(), file));
+        core::connectionGlobals().apiToken = token;
+        QCOMPARE(okCall(net::createApiClient(0), "GET", QStringLiteral("User/validateToken")).status, 200);
+        QCOMPARE(restarted.sim.shop().hwidOfDesk(kiosk1), QStringLiteral("machine-1"));
+
+        QVERIFY(sim::loadSimState(restarted.sim.shop(), dir.filePath("missing.json"))); // a first run
+        QFile bad(dir.filePath("bad.json"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("[\"not a state\"]");
+        bad.close();
+        QString error;
+        QVERIFY(!sim::loadSimState(restarted.sim.shop(), bad.fileName(), &error));
+        QVERIFY(!error.isEmpty());
     }
 
     void rawTextBodies_data()

@@ -67,8 +67,8 @@ void plantOldPackage()
 class TestUpdater : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::initProcessAppFolder(); }
-    void init() { test::clearAppLog(); }
+    void initTestCase() { test::setUpTestCase(); }
+    void init() { test::setUpTest(); }
 
     void downloadOutcomes_data()
     {

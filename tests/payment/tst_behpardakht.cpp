@@ -21,7 +21,7 @@ QByteArray hex(const char *text)
 class TestBehPardakht : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { brelo::test::initProcessAppFolder(); }
+    void initTestCase() { brelo::test::setUpTestCase(); }
 
     void requestPacket_data()
     {

@@ -103,12 +103,8 @@ Q_DECLARE_METATYPE(Row)
 class TestDispatcher : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { brelo::test::initProcessAppFolder(); }
-    void init()
-    {
-        brelo::core::setCurrentLanguage(brelo::core::Language::English);
-        brelo::test::clearAppLog();
-    }
+    void initTestCase() { brelo::test::setUpTestCase(brelo::test::english); }
+    void init() { brelo::test::setUpTest(); }
 
     void routing_data()
     {

@@ -34,7 +34,7 @@ const QString vector1000 = QStringLiteral(
 class TestIranKish : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { brelo::test::initProcessAppFolder(); }
+    void initTestCase() { brelo::test::setUpTestCase(); }
 
     void request()
     {

@@ -16,7 +16,7 @@ const ExchangeTimeouts fast{std::chrono::milliseconds(2000), std::chrono::millis
 class TestNovinPardakht : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { brelo::test::initProcessAppFolder(); }
+    void initTestCase() { brelo::test::setUpTestCase(); }
 
     void requestFrame_data()
     {

@@ -36,7 +36,7 @@ const QByteArray exampleReply = hex("0036 6000000000 0210 3038000 00a800000"
 class TestSamanKish : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { brelo::test::initProcessAppFolder(); }
+    void initTestCase() { brelo::test::setUpTestCase(); }
 
     void macKnownAnswer()
     {

@@ -19,7 +19,7 @@ const QByteArray key = QByteArray::fromHex("0123456789abcdef");
 class TestSamanKishKey : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { brelo::test::initProcessAppFolder(); }
+    void initTestCase() { brelo::test::setUpTestCase(); }
 
     void storedProtectedAndReadBack()
     {

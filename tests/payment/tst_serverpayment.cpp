@@ -73,16 +73,12 @@ class TestServerPayment : public QObject {
 private slots:
     void initTestCase()
     {
-        test::initProcessAppFolder();
+        test::setUpTestCase(test::english);
         // The process's protector keeps its key under the data home: a test one, not the user's.
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
         core::setDataProtector(nullptr);
     }
-    void init()
-    {
-        core::setCurrentLanguage(core::Language::English);
-        test::clearAppLog();
-    }
+    void init() { test::setUpTest(); }
 
     void currencyFromTheServer_data()
     {

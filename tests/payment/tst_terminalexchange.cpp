@@ -47,7 +47,7 @@ const ExchangeTimeouts fast{std::chrono::milliseconds(2000), std::chrono::millis
 class TestTerminalExchange : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { brelo::test::initProcessAppFolder(); }
+    void initTestCase() { brelo::test::setUpTestCase(); }
 
     void endings_data()
     {

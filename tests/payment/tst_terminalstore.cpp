@@ -50,12 +50,8 @@ QByteArray readFile(const QString &path)
 class TestTerminalStore : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { brelo::test::initProcessAppFolder(); }
-    void init()
-    {
-        brelo::core::setCurrentLanguage(brelo::core::Language::English);
-        brelo::test::clearAppLog();
-    }
+    void initTestCase() { brelo::test::setUpTestCase(brelo::test::english); }
+    void init() { brelo::test::setUpTest(); }
 
     void loads_data()
     {

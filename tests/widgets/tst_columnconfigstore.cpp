@@ -12,7 +12,7 @@ using namespace brelo::widgets;
 class TestColumnConfigStore : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { brelo::test::initProcessAppFolder(); }
+    void initTestCase() { brelo::test::setUpTestCase(); }
 
     void order_data()
     {

@@ -115,8 +115,7 @@ class TestDataGridView : public QObject {
 private slots:
     void initTestCase()
     {
-        brelo::test::initProcessAppFolder();
-        brelo::core::setCurrentLanguage(brelo::core::Language::English);
+        brelo::test::setUpTestCase(brelo::test::english);
         store_ = std::make_unique<DataGridColumnConfigStore>(brelo::core::AppFolder(dir_.path()));
     }
 

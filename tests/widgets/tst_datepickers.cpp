@@ -66,8 +66,8 @@ PickedDate fixedToday() { return {2024, 8, 31}; }
 class TestDatePickers : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::initProcessAppFolder(); }
-    void init() { core::setCurrentLanguage(core::Language::English); }
+    void initTestCase() { test::setUpTestCase(test::english); }
+    void init() { test::setUpTest(); }
     void jalaliAgreesWithIndependentCalendar();
     void monthLengths_data();
     void monthLengths();

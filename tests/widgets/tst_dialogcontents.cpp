@@ -16,7 +16,7 @@ using namespace brelo::widgets;
 class TestDialogContents : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::initProcessAppFolder(); }
+    void initTestCase() { test::setUpTestCase(test::english); }
     void init();
     void cleanup() { window_.reset(); }
     void textInputOk_data();
@@ -36,7 +36,7 @@ private:
 
 void TestDialogContents::init()
 {
-    core::setCurrentLanguage(core::Language::English);
+    test::setUpTest();
     window_ = std::make_unique<QWidget>();
     window_->resize(1280, 800);
     window_->show();

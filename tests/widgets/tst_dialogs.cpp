@@ -53,12 +53,12 @@ private:
 
 void TestDialogs::initTestCase()
 {
-    test::initProcessAppFolder();
+    test::setUpTestCase(test::english);
 }
 
 void TestDialogs::init()
 {
-    core::setCurrentLanguage(core::Language::English);
+    test::setUpTest();
     window_ = std::make_unique<QWidget>();
     window_->resize(1280, 800);
     window_->show();

@@ -74,11 +74,7 @@ void releaseOn(QWidget *w, int key, Qt::KeyboardModifiers mods = {})
 class TestFormToolbar : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        brelo::test::initProcessAppFolder();
-        brelo::core::setCurrentLanguage(brelo::core::Language::English);
-    }
+    void initTestCase() { brelo::test::setUpTestCase(brelo::test::english); }
 
     void ctrlSSavesOnce()
     {

@@ -13,11 +13,7 @@ Q_DECLARE_METATYPE(GridTotalMode)
 class TestGridCell : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        brelo::test::initProcessAppFolder();
-        brelo::core::setCurrentLanguage(brelo::core::Language::English);
-    }
+    void initTestCase() { brelo::test::setUpTestCase(brelo::test::english); }
 
     void content_data()
     {

@@ -32,11 +32,7 @@ GridRows abc()
 class TestGridEngine : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        brelo::test::initProcessAppFolder();
-        brelo::core::setCurrentLanguage(brelo::core::Language::English);
-    }
+    void initTestCase() { brelo::test::setUpTestCase(brelo::test::english); }
 
     void columnMerge_data()
     {

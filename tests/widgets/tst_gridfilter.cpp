@@ -9,7 +9,7 @@ using namespace brelo::widgets;
 class TestGridFilter : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { brelo::test::initProcessAppFolder(); }
+    void initTestCase() { brelo::test::setUpTestCase(); }
 
     void passes_data()
     {

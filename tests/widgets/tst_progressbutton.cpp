@@ -36,8 +36,8 @@ struct FakeTimers {
 class TestProgressButton : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::initProcessAppFolder(); }
-    void init() { core::setCurrentLanguage(core::Language::English); }
+    void initTestCase() { test::setUpTestCase(test::english); }
+    void init() { test::setUpTest(); }
     void fallsBackToIdle_data();
     void fallsBackToIdle();
     void captions_data();

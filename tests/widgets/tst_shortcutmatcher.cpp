@@ -35,11 +35,7 @@ QList<ShortcutKeyEvent> parseSteps(const QStringList &steps)
 class TestShortcutMatcher : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        brelo::test::initProcessAppFolder();
-        brelo::core::setCurrentLanguage(brelo::core::Language::English);
-    }
+    void initTestCase() { brelo::test::setUpTestCase(brelo::test::english); }
 
     void sequences_data()
     {

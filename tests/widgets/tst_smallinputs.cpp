@@ -13,7 +13,7 @@ using namespace brelo::widgets;
 class TestSmallInputs : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { brelo::test::initProcessAppFolder(); }
+    void initTestCase() { brelo::test::setUpTestCase(); }
     void numberBoxCommit_data();
     void numberBoxCommit();
     void numberBoxSteps_data();

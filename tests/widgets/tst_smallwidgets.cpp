@@ -16,7 +16,7 @@ using namespace brelo::widgets;
 class TestSmallWidgets : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { brelo::test::initProcessAppFolder(); }
+    void initTestCase() { brelo::test::setUpTestCase(); }
 
     void panelValue_data()
     {

@@ -79,7 +79,7 @@ private:
 
 void TestTextBox::initTestCase()
 {
-    test::initProcessAppFolder();
+    test::setUpTestCase(test::english);
     // The shipped fonts: their tall line box is what sets the text high.
     QVERIFY(core::registerAppFonts(QStringLiteral(BRELO_SOURCE_DIR "/assets/fonts")));
     setUseLocalKeyboardSource([this] { return keyboardSetting_; });
@@ -87,7 +87,7 @@ void TestTextBox::initTestCase()
 
 void TestTextBox::init()
 {
-    core::setCurrentLanguage(core::Language::English);
+    test::setUpTest();
     keyboardSetting_ = false;
     window_ = std::make_unique<QWidget>();
     window_->resize(800, 600);

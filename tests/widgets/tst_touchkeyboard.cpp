@@ -18,7 +18,7 @@ using namespace brelo::widgets;
 class TestTouchKeyboard : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::initProcessAppFolder(); }
+    void initTestCase() { test::setUpTestCase(); }
     void editing_data();
     void editing();
     void shiftMaps_data();

@@ -3,6 +3,7 @@
 // its settings dialog, in Persian and English.
 #include "core/language.h"
 #include "core/theme.h"
+#include "shots/shotarguments.h"
 #include "widgets/datagrid.h"
 #include "widgets/formtoolbar.h"
 #include "widgets/overlayhost.h"
@@ -85,13 +86,16 @@ GridOptions basketGrid()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gridshots");
+    QCoreApplication::setApplicationName(QStringLiteral("brelo-gridshots"));
+    const shots::ShotArguments args = shots::parseShotArguments(
+        app, QStringLiteral("Renders the data grid and the form toolbar with its settings dialog in both languages to PNG files."),
+        QStringLiteral("gridshots"));
+    const QString folder = args.folder;
     QDir().mkpath(folder);
     QTemporaryDir appData; // the column file and the log go here, not into the shop's folder
     core::setAppFolder(appData.path());
     core::registerAppFonts(QStringLiteral(BRELO_SOURCE_DIR "/assets/fonts"));
-    // An optional second argument picks the built-in theme (1 dark, 2 and 3 light).
-    core::ensureThemeLoaded(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1);
+    core::ensureThemeLoaded(args.theme);
 
     for (auto language : {core::Language::Persian, core::Language::English}) {
         core::setCurrentLanguage(language);

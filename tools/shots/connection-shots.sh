@@ -3,6 +3,15 @@
 # the diagnostics dialog in Persian and English, taken from the real brelo-kiosk under Xvfb. Runs
 # itself inside a loopback-only network namespace (the kiosk's discovery must not reach a real LAN).
 set -euo pipefail
+usage="usage: connection-shots.sh <build folder> <output folder>"
+case "${1:-}" in
+  -h|--help) echo "$usage"; exit 0 ;;
+  ""|-*) echo "$usage" >&2; exit 2 ;;
+esac
+if [ $# -lt 2 ] || { [ $# -gt 2 ] && [ "${3:-}" != "--inside" ]; } || [ ! -x "$1/src/app/brelo-kiosk" ]; then
+  echo "$usage (the build folder holds src/app/brelo-kiosk)" >&2
+  exit 2
+fi
 build=$(cd "$1" && pwd)
 mkdir -p "$2"
 out=$(cd "$2" && pwd)

@@ -2,6 +2,7 @@
 // English over a plain 1280x800 window and saves one PNG per view.
 #include "core/language.h"
 #include "core/theme.h"
+#include "shots/shotarguments.h"
 #include "widgets/choicefields.h"
 #include "widgets/datefield.h"
 #include "widgets/datepickerdialog.h"
@@ -114,13 +115,16 @@ QWidget *makeForm(QWidget *window)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("widgetshots");
+    QCoreApplication::setApplicationName(QStringLiteral("brelo-widgetshots"));
+    const shots::ShotArguments args = shots::parseShotArguments(
+        app, QStringLiteral("Renders the kit's dialogs, keyboard and pickers in both languages to PNG files."),
+        QStringLiteral("widgetshots"));
+    const QString folder = args.folder;
     QDir().mkpath(folder);
     QTemporaryDir appData; // the keyboard's state file and the log go here, not into the shop's folder
     core::setAppFolder(appData.path());
     core::registerAppFonts(QStringLiteral(BRELO_SOURCE_DIR "/assets/fonts"));
-    // An optional second argument picks the built-in theme (1 dark, 2 and 3 light).
-    core::ensureThemeLoaded(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1);
+    core::ensureThemeLoaded(args.theme);
     setUseLocalKeyboardSource([] { return true; });
 
     for (auto language : {core::Language::Persian, core::Language::English}) {

@@ -2,6 +2,7 @@
 
 #include "core/applog.h"
 #include "core/language.h"
+#include "core/lifetime.h"
 #include "core/theme.h"
 #include "net/ui/diagnosticicons.h"
 #include "widgets/dialogs.h"
@@ -384,8 +385,8 @@ ConnectionDiagnosticsDialog::ConnectionDiagnosticsDialog(DiagnosticsOptions opti
     port_->setLayoutDirection(Qt::LeftToRight);
     new DigitField(address_, QStringLiteral("[0-9.]"), [this](const QString &t) { session_->addressText = t; }, nullptr);
     new DigitField(port_, QStringLiteral("[0-9]"), [this](const QString &t) { session_->portText = t; },
-                   [this] { runAgain(); });
-    connect(port_, &QLineEdit::returnPressed, this, [this] { runAgain(); });
+                   [this] { core::launch(runAgain(), QStringLiteral("Connection Diagnostics")); });
+    connect(port_, &QLineEdit::returnPressed, this, [this] { core::launch(runAgain(), QStringLiteral("Connection Diagnostics")); });
     addressError_ = plain(QString(), smallHintTextStyle(), this);
     portError_ = plain(QString(), smallHintTextStyle(), this);
     for (QLabel *e : {addressError_, portError_})
@@ -445,7 +446,7 @@ ConnectionDiagnosticsDialog::ConnectionDiagnosticsDialog(DiagnosticsOptions opti
     exit_->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:6px;}"
                                         "QPushButton:disabled{background:%2;}")
                              .arg(failColor().name(), rgba(failColor(), 0.4)));
-    connect(tryAgain_, &QPushButton::clicked, this, [this] { runAgain(); });
+    connect(tryAgain_, &QPushButton::clicked, this, [this] { core::launch(runAgain(), QStringLiteral("Connection Diagnostics")); });
     connect(close_, &QPushButton::clicked, this, &ConnectionDiagnosticsDialog::requestClose);
     connect(exit_, &QPushButton::clicked, this, [this] {
         if (onExit_)

@@ -2,6 +2,7 @@
 
 #include "core/applog.h"
 #include "core/language.h"
+#include "core/lifetime.h"
 #include "core/localsettings.h"
 #include "core/servertexts.h"
 #include "net/discovery.h"
@@ -44,7 +45,7 @@ ServerConnectionController::ServerConnectionController(ServerFinder &finder, Sig
     buildRememberedServerItems();
 }
 
-ServerConnectionController::~ServerConnectionController() { *alive_ = false; }
+ServerConnectionController::~ServerConnectionController() = default;
 
 void ServerConnectionController::buildRememberedServerItems(std::optional<QString> selectKey)
 {
@@ -77,22 +78,24 @@ bool ServerConnectionController::isRememberedServer(const DiscoveredServer &serv
 
 QCoro::Task<> ServerConnectionController::start()
 {
-    const std::shared_ptr<bool> alive = alive_;
     ui_.setOkState(ButtonState::inactive);
     ui_.setConnectState(ButtonState::loading);
-    QList<DiscoveredServer> servers =
-        co_await finder_.discoverServers(settings_.serverPort(), settings_.serverIp(), settings_.selectedDbName());
-    if (!*alive)
+    const auto found = co_await core::guarded(
+        life_, finder_.discoverServers(settings_.serverPort(), settings_.serverIp(), settings_.selectedDbName()));
+    if (!found)
         co_return;
+    const QList<DiscoveredServer> &servers = *found;
     std::optional<DiscoveredServer> server;
     // A discovery offer proves nothing about who sent it: only a server this kiosk has already
     // signed in to is taken by itself; any other the operator confirms in the finder.
-    if (servers.size() == 1 && isRememberedServer(servers.front()))
+    if (servers.size() == 1 && isRememberedServer(servers.front())) {
         server = servers.front();
-    else if (!servers.empty())
-        server = co_await ui_.chooseServer(servers);
-    if (!*alive)
-        co_return;
+    } else if (!servers.empty()) {
+        const auto chosen = co_await core::guarded(life_, ui_.chooseServer(servers));
+        if (!chosen)
+            co_return;
+        server = *chosen;
+    }
     co_await takeServer(server);
 }
 
@@ -106,13 +109,12 @@ QCoro::Task<> ServerConnectionController::takeServer(std::optional<DiscoveredSer
         co_await openConnectionDiagnostics();
         co_return;
     }
-    const std::shared_ptr<bool> alive = alive_;
-    co_await settings_.applyServerAddress(server->host, QString::number(server->port));
-    if (!*alive)
+    const bool applied = co_await core::guarded(life_, settings_.applyServerAddress(server->host, QString::number(server->port)));
+    if (!applied)
         co_return;
     ui_.setAddressFields(server->host, QString::number(server->port));
-    co_await loadFiscalYearsAndCashDesks();
-    if (!*alive)
+    const bool loaded = co_await core::guarded(life_, loadFiscalYearsAndCashDesks());
+    if (!loaded)
         co_return;
     ui_.setOkState(ButtonState::idle);
     ui_.setConnectState(ButtonState::success);
@@ -146,14 +148,12 @@ QCoro::Task<> ServerConnectionController::connectToEnteredServer()
     }
     const int port = portText.toInt();
     ui_.setConnectState(ButtonState::loading);
-    const std::shared_ptr<bool> alive = alive_;
-    const std::optional<DiscoveredServer> answered =
-        co_await finder_.checkClientConnection(port, settings_.selectedDbName(), host, 9s);
-    if (!*alive)
+    const auto answer = co_await core::guarded(life_, finder_.checkClientConnection(port, settings_.selectedDbName(), host, 9s));
+    if (!answer)
         co_return;
     // Named, not a temporary inside the co_await: GCC 12 ends such temporaries too early.
     std::optional<DiscoveredServer> server;
-    if (answered)
+    if (*answer)
         server = DiscoveredServer{host, port, std::nullopt};
     co_await takeServer(server);
 }
@@ -173,13 +173,13 @@ QCoro::Task<> ServerConnectionController::renameRememberedServer()
 {
     if (chosenRemembered_ < 0)
         co_return;
-    const std::shared_ptr<bool> alive = alive_;
     const core::HostEntry entry = remembered_[size_t(chosenRemembered_)].entry;
-    const std::optional<QString> answer = co_await ui_.askServerName(
-        pick(QStringLiteral("نام سرور"), QStringLiteral("Server name")) + QStringLiteral(":   ") + entry.ip, entry.name);
-    if (!*alive || !ui_.isShown() || !answer || answer->trimmed().isEmpty())
+    const auto answer = co_await core::guarded(
+        life_, ui_.askServerName(pick(QStringLiteral("نام سرور"), QStringLiteral("Server name")) + QStringLiteral(":   ") + entry.ip,
+                                 entry.name));
+    if (!answer || !ui_.isShown() || !*answer || (*answer)->trimmed().isEmpty())
         co_return;
-    setRememberedServerName(*answer, entry.ip, entry.port);
+    setRememberedServerName(**answer, entry.ip, entry.port);
     buildRememberedServerItems(core::hostEntryKey(entry.ip, entry.port));
     ui_.choicesChanged();
 }
@@ -217,18 +217,17 @@ QCoro::Task<> ServerConnectionController::openConnectionDiagnostics()
 {
     if (!ui_.isShown() || diagnosticsOpen_)
         co_return;
-    const std::shared_ptr<bool> alive = alive_;
     diagnosticsOpen_ = true;
-    co_await ui_.openDiagnostics(ui_.addressText(), ui_.portText(), settings_.selectedDbName());
-    if (!*alive)
+    const bool closed = co_await core::guarded(life_, ui_.openDiagnostics(ui_.addressText(), ui_.portText(), settings_.selectedDbName()));
+    if (!closed)
         co_return;
     diagnosticsOpen_ = false;
     if (!ui_.isShown() || !settings_.serverChosen())
         co_return;
     const QString host = settings_.serverIp();
     ui_.setAddressFields(host, settings_.serverPort());
-    co_await loadFiscalYearsAndCashDesks();
-    if (!*alive)
+    const bool loaded = co_await core::guarded(life_, loadFiscalYearsAndCashDesks());
+    if (!loaded)
         co_return;
     ui_.setOkState(ButtonState::idle);
     ui_.setConnectState(ButtonState::success);
@@ -237,12 +236,11 @@ QCoro::Task<> ServerConnectionController::openConnectionDiagnostics()
 
 QCoro::Task<> ServerConnectionController::loadFiscalYearsAndCashDesks()
 {
-    const std::shared_ptr<bool> alive = alive_;
-    co_await loadFiscalYearChoices();
-    if (!*alive)
+    const bool yearsLoaded = co_await core::guarded(life_, loadFiscalYearChoices());
+    if (!yearsLoaded)
         co_return;
-    co_await loadCashDeskChoices();
-    if (!*alive)
+    const bool desksLoaded = co_await core::guarded(life_, loadCashDeskChoices());
+    if (!desksLoaded)
         co_return;
     ui_.lockCashDeskChoice(false); // a fresh combo is enabled again
     ui_.choicesChanged();
@@ -253,12 +251,11 @@ QCoro::Task<> ServerConnectionController::loadFiscalYearChoices()
 {
     fiscalYears_.clear();
     chosenFiscalYear_ = -1;
-    const std::shared_ptr<bool> alive = alive_;
-    std::vector<FiscalYear> years = co_await api_.fetchFiscalYears();
-    if (!*alive)
+    auto years = co_await core::guarded(life_, api_.fetchFiscalYears());
+    if (!years)
         co_return;
     // Another load may have run meanwhile (Refresh pressed twice): this reply decides alone.
-    fiscalYears_ = std::move(years);
+    fiscalYears_ = std::move(*years);
     chosenFiscalYear_ = -1;
     for (size_t i = 0; i < fiscalYears_.size(); ++i)
         if (fiscalYears_[i].dbName == settings_.selectedDbName())
@@ -274,11 +271,10 @@ QCoro::Task<> ServerConnectionController::loadCashDeskChoices()
 {
     cashDesks_.clear();
     chosenCashDesk_ = -1;
-    const std::shared_ptr<bool> alive = alive_;
-    std::vector<CashDesk> desks = co_await api_.fetchCashDesks();
-    if (!*alive)
+    auto desks = co_await core::guarded(life_, api_.fetchCashDesks());
+    if (!desks)
         co_return;
-    cashDesks_ = std::move(desks);
+    cashDesks_ = std::move(*desks);
     chosenCashDesk_ = -1;
     const QString machine = settings_.machineId();
     for (size_t i = 0; i < cashDesks_.size(); ++i)
@@ -322,24 +318,29 @@ QCoro::Task<ServerConnectionController::ChecksVerdict> ServerConnectionControlle
 {
     if (updating_)
         co_return ChecksVerdict::stop;
-    const std::shared_ptr<bool> alive = alive_;
-    const std::optional<bool> kiosk = co_await api_.checkKioskVersionAllowed();
-    if (!*alive)
+    const auto kioskAnswer = co_await core::guarded(life_, api_.checkKioskVersionAllowed());
+    if (!kioskAnswer)
         co_return ChecksVerdict::stop;
-    const std::optional<bool> service = co_await api_.checkServiceVersionAllowed();
-    if (!*alive)
+    const auto serviceAnswer = co_await core::guarded(life_, api_.checkServiceVersionAllowed());
+    if (!serviceAnswer)
         co_return ChecksVerdict::stop;
+    const std::optional<bool> kiosk = *kioskAnswer;
+    const std::optional<bool> service = *serviceAnswer;
     if (!kiosk || !service)
         co_return ChecksVerdict::stop;
     const QString alarmTitle = pick(QStringLiteral("هشدار"), QStringLiteral("Alarm"));
     const QString understood = pick(QStringLiteral("متوجه شدم"), QStringLiteral("I Understand"));
     if (!*kiosk) {
+        // The screen may close while the warning is up (its window takes the dialog with it): then
+        // no update starts.
         if (ui_.isShown()) {
-            co_await ui_.showWarning(alarmTitle,
-                                     pick(QStringLiteral("این نسخه باید به\u200cروزرسانی شود، بعد از به\u200cروزرسانی، برنامه دوباره راه\u200cاندازی می\u200cشود"),
-                                          QStringLiteral("This version requires an update. The application will restart after the update.")),
-                                     understood);
-            co_await ui_.runKioskUpdater();
+            const bool warningClosed = co_await core::guarded(
+                life_, ui_.showWarning(alarmTitle,
+                                       pick(QStringLiteral("این نسخه باید به\u200cروزرسانی شود، بعد از به\u200cروزرسانی، برنامه دوباره راه\u200cاندازی می\u200cشود"),
+                                            QStringLiteral("This version requires an update. The application will restart after the update.")),
+                                       understood));
+            if (warningClosed)
+                co_await ui_.runKioskUpdater();
         }
         co_return ChecksVerdict::stop;
     }
@@ -364,11 +365,11 @@ QCoro::Task<ServerConnectionController::ChecksVerdict> ServerConnectionControlle
 
 QCoro::Task<bool> ServerConnectionController::ensureKioskToken()
 {
-    const std::shared_ptr<bool> alive = alive_;
     if (settings_.hasApiToken()) {
-        const std::optional<bool> valid = co_await api_.validateApiToken();
-        if (!*alive)
+        const auto verdict = co_await core::guarded(life_, api_.validateApiToken());
+        if (!verdict)
             co_return false;
+        const std::optional<bool> valid = *verdict;
         if (valid == true)
             co_return true;
         if (!valid) {
@@ -379,24 +380,25 @@ QCoro::Task<bool> ServerConnectionController::ensureKioskToken()
                                               QStringLiteral("The server could not confirm the sign-in. Please try again.")));
             co_return false;
         }
-        co_await settings_.forgetApiToken(settings_.serverIp(), settings_.serverPort());
-        if (!*alive)
+        const bool forgotten = co_await core::guarded(life_, settings_.forgetApiToken(settings_.serverIp(), settings_.serverPort()));
+        if (!forgotten)
             co_return false;
     }
     if (!ui_.isShown())
         co_return false;
-    const QString password = co_await ui_.askPassword();
-    if (!*alive || password.isEmpty())
+    const auto password = co_await core::guarded(life_, ui_.askPassword());
+    if (!password || password->isEmpty())
         co_return false;
     std::optional<QString> token;
     std::optional<int> lockedOutFor;
     try {
-        token = co_await api_.requestKioskToken(password);
+        const auto reply = co_await core::guarded(life_, api_.requestKioskToken(*password));
+        if (!reply)
+            co_return false;
+        token = *reply;
     } catch (const LoginRateLimitedException &e) {
         lockedOutFor = e.seconds();
     }
-    if (!*alive)
-        co_return false;
     if (lockedOutFor) {
         if (ui_.isShown())
             co_await ui_.showWarning(warningTitle(), core::loginLockoutMessage(*lockedOutFor));
@@ -417,20 +419,29 @@ QCoro::Task<> ServerConnectionController::signInToServer()
     if (signingIn_)
         co_return;
     signingIn_ = true;
-    const std::shared_ptr<bool> alive = alive_;
+    // An exception reaches here only while this controller lives.
+    bool here = true;
     try {
-        co_await runSignIn();
+        here = co_await core::guarded(life_, runSignIn());
     } catch (const std::exception &e) {
         core::writeAppLog(QStringLiteral("Login Exception: ") + QString::fromUtf8(e.what()));
-        if (*alive)
-            ui_.setOkState(ButtonState::idle);
+        ui_.setOkState(ButtonState::idle);
     } catch (...) {
         core::writeAppLog(QStringLiteral("Login Exception: unknown error"));
-        if (*alive)
-            ui_.setOkState(ButtonState::idle);
+        ui_.setOkState(ButtonState::idle);
     }
-    if (*alive)
+    if (here)
         signingIn_ = false;
+}
+
+QCoro::Task<> ServerConnectionController::stopWithWarning(QString text)
+{
+    if (ui_.isShown()) {
+        const bool closed = co_await core::guarded(life_, ui_.showWarning(warningTitle(), text));
+        if (!closed)
+            co_return;
+    }
+    ui_.setOkState(ButtonState::idle);
 }
 
 QCoro::Task<> ServerConnectionController::runSignIn()
@@ -446,11 +457,10 @@ QCoro::Task<> ServerConnectionController::runSignIn()
     }
     // A missing cash desk or fiscal year stays on the Ok button until its alarm falls back by
     // itself: setting idle at once would hide why nothing happened.
-    const std::shared_ptr<bool> alive = alive_;
-    const ChecksVerdict checks = co_await checkVersionsAndChoices();
-    if (!*alive || checks == ChecksVerdict::stopShownOnOk)
+    const auto checks = co_await core::guarded(life_, checkVersionsAndChoices());
+    if (!checks || *checks == ChecksVerdict::stopShownOnOk)
         co_return;
-    if (checks == ChecksVerdict::stop) {
+    if (*checks == ChecksVerdict::stop) {
         ui_.setOkState(ButtonState::idle);
         co_return;
     }
@@ -458,22 +468,18 @@ QCoro::Task<> ServerConnectionController::runSignIn()
     // the lists under this run.
     const CashDesk desk = cashDesks_[size_t(chosenCashDesk_)];
     const FiscalYear year = fiscalYears_[size_t(chosenFiscalYear_)];
-    const bool haveToken = co_await ensureKioskToken();
-    if (!*alive)
+    const auto haveToken = co_await core::guarded(life_, ensureKioskToken());
+    if (!haveToken)
         co_return;
-    if (!haveToken) {
+    if (!*haveToken) {
         ui_.setOkState(ButtonState::idle);
         co_return;
     }
-    const bool selectedBefore = co_await api_.isCashDeskSelectedBefore(desk.id);
-    if (!*alive)
+    const auto selectedBefore = co_await core::guarded(life_, api_.isCashDeskSelectedBefore(desk.id));
+    if (!selectedBefore)
         co_return;
-    if (selectedBefore) {
-        if (ui_.isShown())
-            co_await ui_.showWarning(warningTitle(), pick(QStringLiteral("این صندوق قبلا انتخاب شده است!"),
-                                                          QStringLiteral("This POS has already been selected!")));
-        if (*alive)
-            ui_.setOkState(ButtonState::idle);
+    if (*selectedBefore) {
+        co_await stopWithWarning(pick(QStringLiteral("این صندوق قبلا انتخاب شده است!"), QStringLiteral("This POS has already been selected!")));
         co_return;
     }
     if (!ui_.isShown()) {
@@ -481,34 +487,31 @@ QCoro::Task<> ServerConnectionController::runSignIn()
         co_return;
     }
     if (settings_.firstLogin()) {
-        const std::optional<bool> sure = co_await ui_.askYesNo(
-            pick(QStringLiteral("انتخاب صندوق"), QStringLiteral("Select POS")),
-            pick(QStringLiteral("صندوق فقط یک بار قابل انتخاب می\u200cباشد، از صندوق انتخاب شده اطمینان دارید؟"),
-                 QStringLiteral("The Point of Sale (POS) can only be selected once. Are you sure this is the correct one?")));
-        if (!*alive)
+        const auto sure = co_await core::guarded(
+            life_, ui_.askYesNo(pick(QStringLiteral("انتخاب صندوق"), QStringLiteral("Select POS")),
+                                pick(QStringLiteral("صندوق فقط یک بار قابل انتخاب می\u200cباشد، از صندوق انتخاب شده اطمینان دارید؟"),
+                                     QStringLiteral("The Point of Sale (POS) can only be selected once. Are you sure this is the correct one?"))));
+        if (!sure)
             co_return;
-        if (sure != true) {
+        if (*sure != true) {
             ui_.setOkState(ButtonState::idle);
             co_return;
         }
     }
     // A desk the server did not bind to this machine is no sign-in at all.
-    const bool assigned = co_await api_.assignCashDeskToMachine(desk.id);
-    if (!*alive)
+    const auto assigned = co_await core::guarded(life_, api_.assignCashDeskToMachine(desk.id));
+    if (!assigned)
         co_return;
-    if (!assigned) {
-        if (ui_.isShown())
-            co_await ui_.showWarning(warningTitle(), pick(QStringLiteral("صندوق به این دستگاه اختصاص داده نشد!"),
-                                                          QStringLiteral("The POS could not be assigned to this device!")));
-        if (*alive)
-            ui_.setOkState(ButtonState::idle);
+    if (!*assigned) {
+        co_await stopWithWarning(pick(QStringLiteral("صندوق به این دستگاه اختصاص داده نشد!"),
+                                      QStringLiteral("The POS could not be assigned to this device!")));
         co_return;
     }
     SignInGlobals &globals = signInGlobals();
-    const std::optional<int> pushPort = co_await api_.fetchAutoUpdatePort();
-    if (!*alive)
+    const auto pushPort = co_await core::guarded(life_, api_.fetchAutoUpdatePort());
+    if (!pushPort)
         co_return;
-    globals.pushPort = pushPort;
+    globals.pushPort = *pushPort;
     globals.currentCashDesk = desk;
     globals.currentUser = SignedInUser{QString::fromLatin1(adminUserId), QStringLiteral("Admin"), QStringList{}};
     net::signedInPermissionsSource() = []() -> net::SignedInPermissions {
@@ -519,10 +522,11 @@ QCoro::Task<> ServerConnectionController::runSignIn()
     };
     settings_.setSelectedDbName(year.dbName);
     api_.startServerWideFetches();
-    if (ui_.isShown() && settings_.firstLogin())
-        co_await ui_.openKioskSettings();
-    if (!*alive)
-        co_return;
+    if (ui_.isShown() && settings_.firstLogin()) {
+        const bool settingsClosed = co_await core::guarded(life_, ui_.openKioskSettings());
+        if (!settingsClosed)
+            co_return;
+    }
     settings_.setFirstLogin(false);
     rememberServer(settings_.serverIp(), settings_.serverPort());
     if (onConnected_)

@@ -2,6 +2,7 @@
 // The logic of the server-connection screen and of the sign-in: finding or typing the server,
 // loading its fiscal years and cash desks, the version gates, the API token, binding this machine
 // to its cash desk and handing over to the kiosk.
+#include "core/lifetime.h"
 #include "net/ui/connectionseams.h"
 #include <QObject>
 #include <QPointer>
@@ -10,10 +11,6 @@
 
 namespace brelo::net::ui {
 
-inline constexpr auto clientVersion = "1.30.0";
-inline constexpr int clientMajorVersion = 1;
-inline constexpr int clientMinorVersion = 30;
-inline constexpr int clientPatchVersion = 0;
 inline constexpr auto adminUserId = "66c9d8bbdd64788ffa000456";
 
 struct SignedInUser {
@@ -78,6 +75,8 @@ private:
     // the reason on the Ok button (its alarm falls back to idle by itself).
     enum class ChecksVerdict { goOn, stop, stopShownOnOk };
     QCoro::Task<> runSignIn();
+    // Shows why the sign-in stops, then gives the Ok button back.
+    QCoro::Task<> stopWithWarning(QString text);
     QCoro::Task<ChecksVerdict> checkVersionsAndChoices();
     QCoro::Task<bool> ensureKioskToken();
     QCoro::Task<> loadFiscalYearChoices();
@@ -99,9 +98,9 @@ private:
     bool updating_ = false;
     bool diagnosticsOpen_ = false;
     bool signingIn_ = false;
-    // The screen (and this controller with it) may go while a load or the sign-in waits on the
-    // server; each step checks this after every wait before it touches anything of theirs.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // The screen (and this controller with it) may go while a load, a dialog or the sign-in waits;
+    // every wait goes through core::guarded on this before it touches anything of theirs.
+    core::Lifetime life_;
 };
 
 } // namespace brelo::net::ui

@@ -1,7 +1,9 @@
 #include "net/ui/serverconnectionscreen.h"
 
 #include "core/language.h"
+#include "core/lifetime.h"
 #include "core/theme.h"
+#include "core/version.h"
 #include "net/ui/connectiondiagnosticsdialog.h"
 #include "net/ui/downloadprogressoverlay.h"
 #include "net/ui/serverfinderdialog.h"
@@ -113,7 +115,7 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
     portOptions.initialText = services_.settings->serverPort();
     portOptions.keyboardType = Qt::ImhDigitsOnly;
     portOptions.textDirection = Qt::LeftToRight;
-    portOptions.onSubmitted = [this](const QString &) { controller_->connectToEnteredServer(); };
+    portOptions.onSubmitted = [this](const QString &) { core::launch(controller_->connectToEnteredServer(), QStringLiteral("Connect")); };
     port_ = new widgets::TextBox(portOptions, column);
     port_->setObjectName(QStringLiteral("portField"));
     form->addWidget(port_);
@@ -127,7 +129,8 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
         return b;
     };
     auto *connectRow = new QHBoxLayout;
-    connect_ = button(QStringLiteral("connectButton"), [this] { controller_->connectToEnteredServer(); });
+    connect_ = button(QStringLiteral("connectButton"),
+                      [this] { core::launch(controller_->connectToEnteredServer(), QStringLiteral("Connect")); });
     exit_ = button(QStringLiteral("exitButton"), [this] { exitProcess(0); });
     connectRow->addStretch(1);
     connectRow->addWidget(connect_);
@@ -157,8 +160,9 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
     form->addLayout(yearBox);
 
     auto *okRow = new QHBoxLayout;
-    ok_ = button(QStringLiteral("okButton"), [this] { controller_->signInToServer(); });
-    refresh_ = button(QStringLiteral("refreshButton"), [this] { controller_->loadFiscalYearsAndCashDesks(); });
+    ok_ = button(QStringLiteral("okButton"), [this] { core::launch(controller_->signInToServer(), QStringLiteral("Login")); });
+    refresh_ = button(QStringLiteral("refreshButton"),
+                      [this] { core::launch(controller_->loadFiscalYearsAndCashDesks(), QStringLiteral("Refresh")); });
     okRow->addStretch(1);
     okRow->addWidget(ok_);
     okRow->addWidget(refresh_);
@@ -183,7 +187,8 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
     }
 
     connect(remembered_, &QComboBox::activated, this, [this](int index) { controller_->onRememberedServerSelected(index); });
-    connect(rename_, &QToolButton::clicked, this, [this] { controller_->renameRememberedServer(); });
+    connect(rename_, &QToolButton::clicked, this,
+            [this] { core::launch(controller_->renameRememberedServer(), QStringLiteral("Rename Server")); });
     connect(cashDesks_, &QComboBox::activated, this, [this](int index) { controller_->chooseCashDesk(index); });
     connect(fiscalYears_, &QComboBox::activated, this, [this](int index) { controller_->chooseFiscalYear(index); });
 
@@ -209,7 +214,7 @@ void ServerConnectionScreen::retranslate()
     const QString keyboard = pick(QStringLiteral("استفاده از صفحه کلید داخلی"), QStringLiteral("Use built-in keyboard"));
     keyboard_->setCaptions(keyboard, keyboard);
     version_->setText(pick(QStringLiteral("نسخه کیوسک"), QStringLiteral("Kiosk Version")) + QStringLiteral(": ") +
-                      QString::fromLatin1(clientVersion));
+                      QString::fromLatin1(core::kioskVersion));
 }
 
 void ServerConnectionScreen::changeEvent(QEvent *event)
@@ -230,7 +235,7 @@ void ServerConnectionScreen::showEvent(QShowEvent *event)
         return;
     started_ = true;
     // After the first frame, so the operator sees the screen while discovery runs.
-    QTimer::singleShot(0, this, [this] { controller_->start(); });
+    QTimer::singleShot(0, this, [this] { core::launch(controller_->start(), QStringLiteral("Server Discovery")); });
 }
 
 QString ServerConnectionScreen::addressText() const { return address_->text(); }
@@ -367,7 +372,10 @@ QCoro::Task<> ServerConnectionScreen::openDiagnostics(QString host, QString port
     options.minHeight = options.maxHeight = std::clamp(int(s.height() * 0.90), 530, 730);
     QPointer<widgets::DialogHandle> handle = widgets::showAppDialog(this, content, options);
     QPointer<ConnectionDiagnosticsDialog> dialog(content);
-    QTimer::singleShot(0, content, [dialog] { if (dialog) dialog->startFirstRun(); });
+    QTimer::singleShot(0, content, [dialog] {
+        if (dialog)
+            core::launch(dialog->startFirstRun(), QStringLiteral("Connection Diagnostics"));
+    });
     co_await widgets::awaitDialog(handle);
 }
 
@@ -380,11 +388,10 @@ QCoro::Task<> ServerConnectionScreen::openKioskSettings()
 QCoro::Task<> ServerConnectionScreen::runKioskUpdater()
 {
     if (services_.runKioskUpdater) {
-        QPointer<ServerConnectionScreen> self(this);
         controller_->setUpdating(true);
-        co_await services_.runKioskUpdater();
-        if (self)
-            self->controller_->setUpdating(false);
+        const bool finished = co_await core::guarded(life_, services_.runKioskUpdater());
+        if (finished)
+            controller_->setUpdating(false);
     }
 }
 

@@ -2,6 +2,7 @@
 // The first screen of every run: find or type the server, pick the cash desk and the fiscal year,
 // sign in. The logic is ServerConnectionController's; this is its face.
 #include "core/dialogpresenter.h"
+#include "core/lifetime.h"
 #include "net/ui/connectionseams.h"
 #include "net/diagnostics.h"
 #include "net/updater.h"
@@ -100,6 +101,7 @@ private:
     widgets::ProgressButton *ok_ = nullptr;
     widgets::ProgressButton *refresh_ = nullptr;
     widgets::LabelledSwitch *keyboard_ = nullptr;
+    core::Lifetime life_; // last: it ends first
 };
 
 } // namespace brelo::net::ui

@@ -4,6 +4,7 @@
 #include "core/connectionglobals.h"
 #include "core/helpers.h"
 #include "core/modelread.h"
+#include "core/version.h"
 #include "net/apitokenstore.h"
 #include "net/sharedcalls.h"
 #include "net/ui/serverconnectioncontroller.h"
@@ -200,8 +201,8 @@ QCoro::Task<std::optional<bool>> RestSignInApi::validateApiToken()
 QCoro::Task<std::optional<bool>> RestSignInApi::checkKioskVersionAllowed()
 {
     try {
-        const Json body = {{"kioskMajorVersion", clientMajorVersion}, {"kioskMinorVersion", clientMinorVersion},
-                           {"kioskPatchVersion", clientPatchVersion}};
+        const Json body = {{"kioskMajorVersion", core::kioskMajorVersion}, {"kioskMinorVersion", core::kioskMinorVersion},
+                           {"kioskPatchVersion", core::kioskPatchVersion}};
         const HttpResponse reply = co_await createApiClient().get(QStringLiteral("Updater/allowKioskVersion"), body);
         if (reply.status == 200)
             co_return exactTruth(reply).value_or(false);
@@ -214,7 +215,7 @@ QCoro::Task<std::optional<bool>> RestSignInApi::checkKioskVersionAllowed()
 QCoro::Task<std::optional<bool>> RestSignInApi::checkServiceVersionAllowed()
 {
     try {
-        const Json body = {{"clientMajorVersion", clientMajorVersion}, {"clientMinorVersion", clientMinorVersion}};
+        const Json body = {{"clientMajorVersion", core::kioskMajorVersion}, {"clientMinorVersion", core::kioskMinorVersion}};
         const HttpResponse reply = co_await createApiClient().post(QStringLiteral("Updater/allowServiceVersion"), body);
         if (reply.status == 200)
             co_return exactTruth(reply).value_or(false);

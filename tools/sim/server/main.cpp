@@ -2,8 +2,11 @@
 // kiosk by hand. Binds 127.0.0.1 unless told otherwise; the port 0 picks a free one.
 #include "sim/server/lanpeers.h"
 #include "sim/server/simserver.h"
+#include "sim/server/simstate.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -44,8 +47,16 @@ int main(int argc, char **argv)
     QCommandLineOption archiveOption(QStringLiteral("update-archive"),
                                      QStringLiteral("File served by Updater/downloadFile (default: an empty zip)."),
                                      QStringLiteral("file"));
+    QCommandLineOption stateOption(
+        QStringLiteral("state-dir"),
+        QStringLiteral("Folder of the simulator's own state file, %1: the API tokens it issued and the machine bound "
+                       "to each cash desk, kept across runs as a real server keeps them (made when missing). "
+                       "Default: beside the --data file, as <file>.state.json; with the sample café and no "
+                       "--state-dir they are kept in memory only.")
+            .arg(brelo::sim::simStateFileName),
+        QStringLiteral("folder"));
     parser.addOptions({addressOption, portOption, dataOption, openOption, eventPortOption, discoveryOption,
-                       ignoreBroadcastsOption, discoveryPortOption, nameOption, archiveOption});
+                       ignoreBroadcastsOption, discoveryPortOption, nameOption, archiveOption, stateOption});
     parser.process(app);
 
     const QHostAddress address(parser.value(addressOption));
@@ -61,7 +72,34 @@ int main(int argc, char **argv)
         shop.setRequireToken(!parser.isSet(openOption));
         if (parser.isSet(eventPortOption))
             shop.setEventPort(parser.value(eventPortOption).toInt());
+        QString statePath;
+        if (parser.isSet(stateOption)) {
+            const QString folder = parser.value(stateOption);
+            if (!QDir().mkpath(folder)) {
+                std::fprintf(stderr, "brelo-sim: cannot make the state folder %s\n", qPrintable(folder));
+                return 1;
+            }
+            statePath = QDir(folder).filePath(brelo::sim::simStateFileName);
+        } else if (parser.isSet(dataOption)) {
+            const QFileInfo data(parser.value(dataOption));
+            statePath = data.dir().filePath(data.completeBaseName() + QStringLiteral(".state.json"));
+        }
+        if (!statePath.isEmpty()) {
+            QString error;
+            if (!brelo::sim::loadSimState(shop, statePath, &error)) {
+                std::fprintf(stderr, "brelo-sim: cannot read the state file %s: %s\n", qPrintable(statePath), qPrintable(error));
+                return 1;
+            }
+        }
         brelo::sim::SimServer server(std::move(shop));
+        if (!statePath.isEmpty()) {
+            server.shop().onStateChanged = [&server, statePath] {
+                QString error;
+                if (!brelo::sim::saveSimState(server.shop(), statePath, &error))
+                    std::fprintf(stderr, "brelo-sim: cannot write the state file %s: %s\n", qPrintable(statePath),
+                                 qPrintable(error));
+            };
+        }
         const quint16 bound = server.start(address, quint16(port));
         if (bound == 0) {
             std::fprintf(stderr, "brelo-sim: cannot bind %s:%u\n", qPrintable(address.toString()), port);
@@ -97,6 +135,10 @@ int main(int argc, char **argv)
                 QTextStream(stdout) << (ignoring ? "discovery query ignored" : "discovery query answered") << Qt::endl;
             });
         QTextStream(stdout) << "brelo-sim listening on " << address.toString() << ':' << bound << Qt::endl;
+        if (statePath.isEmpty())
+            QTextStream(stdout) << "brelo-sim keeps its tokens in memory only (--state-dir keeps them across runs)" << Qt::endl;
+        else
+            QTextStream(stdout) << "brelo-sim keeps its tokens in " << statePath << Qt::endl;
         return app.exec();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "brelo-sim: %s\n", e.what());

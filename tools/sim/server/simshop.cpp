@@ -72,7 +72,37 @@ QString SimShop::issueToken()
         QCryptographicHash::hash(QByteArray::number(QRandomGenerator::global()->generate64()), QCryptographicHash::Sha256)
             .toHex());
     tokens_.insert(token);
+    stateChanged();
     return token;
+}
+
+Json SimShop::state() const
+{
+    QStringList tokens(tokens_.begin(), tokens_.end());
+    tokens.sort(); // a stable file
+    Json list = Json::array();
+    for (const QString &t : tokens)
+        list.push_back(t.toStdString());
+    Json hwids = Json::object();
+    for (const auto &desk : data_.value("cashDesks", Json::array()))
+        if (desk.contains("_id") && desk["_id"].is_string() && desk.contains("hwid") && desk["hwid"].is_string()
+            && !desk["hwid"].get<std::string>().empty())
+            hwids[desk["_id"].get<std::string>()] = desk["hwid"];
+    return Json{{"tokens", list}, {"deskHwids", hwids}};
+}
+
+void SimShop::restoreState(const Json &state)
+{
+    if (!state.is_object())
+        return;
+    if (const auto t = state.find("tokens"); t != state.end() && t->is_array())
+        for (const auto &token : *t)
+            if (token.is_string() && !token.get<std::string>().empty())
+                tokens_.insert(QString::fromStdString(token.get<std::string>()));
+    if (const auto h = state.find("deskHwids"); h != state.end() && h->is_object())
+        for (const auto &[id, hwid] : h->items())
+            if (Json *desk = const_cast<Json *>(findById("cashDesks", QString::fromStdString(id))); desk && hwid.is_string())
+                (*desk)["hwid"] = hwid;
 }
 
 bool SimShop::isValidToken(const QString &token) const { return tokens_.contains(token); }
@@ -226,6 +256,7 @@ ScriptedReply SimShop::routeSignIn(const QString &path, const Json *body, const 
         if (boundElsewhere || hwid.empty())
             return jsonReply(Json{{"message", "failed"}, {"data", nullptr}}, 203);
         (*desk)["hwid"] = hwid;
+        stateChanged();
         return jsonReply(true);
     }
     if (path == QLatin1String("User/kioskToken")) {

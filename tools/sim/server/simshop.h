@@ -11,6 +11,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace brelo::sim {
@@ -45,6 +46,14 @@ public:
     // The cash desk bound to a machine id, if any.
     std::optional<QString> hwidOfDesk(const QString &deskId) const;
 
+    // What a real server keeps across its restarts: the API tokens it issued and the machine each
+    // cash desk is bound to, as {"tokens":[...],"deskHwids":{deskId: hwid}}.
+    core::Json state() const;
+    // Takes a saved state back; entries of unknown desks and of the wrong type are skipped.
+    void restoreState(const core::Json &state);
+    // Called after each change of that state (brelo-sim then saves its state file).
+    std::function<void()> onStateChanged;
+
     ScriptedReply answer(const QByteArray &method, const QString &path,
                          const QList<QPair<QByteArray, QByteArray>> &headers, const QByteArray &body);
 
@@ -55,6 +64,11 @@ private:
     ScriptedReply routeSignIn(const QString &path, const core::Json *body, const QByteArray &raw, bool &handled);
     ScriptedReply routeShop(const QString &path, const core::Json *body, const QByteArray &raw, bool &handled);
     ScriptedReply saveSale(const core::Json *body);
+    void stateChanged()
+    {
+        if (onStateChanged)
+            onStateChanged();
+    }
     core::Json attributes() const;
     const core::Json *findById(const char *list, const QString &id, const char *key = "_id") const;
 

@@ -1,0 +1,130 @@
+// Every program of the project answers --help with its usage and does nothing else (no kiosk
+// start, no broadcast, no file written), and stops at an option it does not know.
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QNetworkInterface>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace brelo;
+
+namespace {
+
+// brelo-kiosk and brelo-lan-discover broadcast when they start: never on a real network.
+bool onlyLoopback()
+{
+    for (const QNetworkInterface &i : QNetworkInterface::allInterfaces())
+        if (!(i.flags() & QNetworkInterface::IsLoopBack) && !i.addressEntries().isEmpty())
+            return false;
+    return true;
+}
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runIn(const QString &folder, const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_DATA_HOME", folder + "/data");
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    Run run;
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        run.err = "did not stop";
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+class TestPrograms : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        test::setUpTestCase();
+        if (!onlyLoopback())
+            QSKIP("a program that ignored --help would broadcast: only inside a loopback-only network namespace");
+    }
+
+    void answersHelpAndStops_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("usage"); // the start of its usage text
+        QTest::newRow("brelo-kiosk") << BRELO_KIOSK_BINARY << "Usage: brelo-kiosk";
+        QTest::newRow("brelo-sim") << BRELO_SIM_BINARY << "Usage: ";
+        QTest::newRow("brelo-termsim") << BRELO_TERMSIM_BINARY << "Usage: ";
+        QTest::newRow("brelo-widgetshots") << BRELO_WIDGETSHOTS_BINARY << "Usage: ";
+        QTest::newRow("brelo-gridshots") << BRELO_GRIDSHOTS_BINARY << "Usage: ";
+        QTest::newRow("brelo-lan-discover") << BRELO_LAN_DISCOVER_BINARY << "Usage: ";
+    }
+    void answersHelpAndStops()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, usage);
+        for (const QString &option : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+            // The kiosk keeps its files beside its executable: a copy in an empty folder shows
+            // whether it started (its log would appear there).
+            QTemporaryDir folder;
+            const QString copy = folder.filePath(QFileInfo(program).fileName());
+            QVERIFY(QFile::copy(program, copy));
+            const Run run = runIn(folder.path(), copy, {option});
+            QCOMPARE(run.exitCode, 0);
+            QVERIFY2(run.out.startsWith(usage), qPrintable(run.out + run.err));
+            QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                     QStringList{QFileInfo(program).fileName()});
+        }
+    }
+
+    void refusesWhatItDoesNotKnow_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("kiosk option") << BRELO_KIOSK_BINARY << QStringList{"--bogus"};
+        QTest::newRow("kiosk argument") << BRELO_KIOSK_BINARY << QStringList{"extra"};
+        QTest::newRow("kiosk behind a Qt option") << BRELO_KIOSK_BINARY << QStringList{"-platform", "offscreen", "--fullscreen"};
+        QTest::newRow("widgetshots option") << BRELO_WIDGETSHOTS_BINARY << QStringList{"--out"};
+        QTest::newRow("widgetshots bad theme") << BRELO_WIDGETSHOTS_BINARY << QStringList{"shots", "dark"};
+        QTest::newRow("gridshots option") << BRELO_GRIDSHOTS_BINARY << QStringList{"--out"};
+        QTest::newRow("sim option") << BRELO_SIM_BINARY << QStringList{"--bogus"};
+        QTest::newRow("lan-discover option") << BRELO_LAN_DISCOVER_BINARY << QStringList{"--bogus"};
+    }
+    void refusesWhatItDoesNotKnow()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QTemporaryDir folder;
+        const QString copy = folder.filePath(QFileInfo(program).fileName());
+        QVERIFY(QFile::copy(program, copy));
+        const Run run = runIn(folder.path(), copy, arguments);
+        QVERIFY2(run.exitCode > 0, qPrintable(QString::number(run.exitCode) + run.err));
+        QVERIFY2(!run.err.isEmpty(), "says why on stderr");
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(program).fileName()});
+    }
+
+    void kioskTellsItsVersion()
+    {
+        QTemporaryDir folder;
+        const Run run = runIn(folder.path(), BRELO_KIOSK_BINARY, {"--version"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QStringLiteral("brelo-kiosk 1.30.0\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPrograms)
+#include "tst_programs.moc"
