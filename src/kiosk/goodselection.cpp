@@ -135,7 +135,8 @@ QCoro::Task<> GoodSelectionQueue::runChain()
     while (!queue_.empty()) {
         QueuedSelection selection = std::move(queue_.front());
         queue_.pop_front();
-        if (!co_await core::guarded(life_, selectGood(std::move(selection))))
+        const bool ownerLives = co_await core::guarded(life_, selectGood(std::move(selection)));
+        if (!ownerLives)
             co_return;
     }
     chainRunning_ = false;
@@ -151,7 +152,8 @@ QCoro::Task<> GoodSelectionQueue::selectGood(QueuedSelection selection)
     const core::LifetimeWatch watch(life_);
     try {
         if (!host_.footerOnScreen()) {
-            if (!co_await core::guarded(life_, host_.nextFrame()))
+            const bool drawn = co_await core::guarded(life_, host_.nextFrame());
+            if (!drawn)
                 co_return;
             if (!host_.footerOnScreen()) {
                 core::writeAppLog(QStringLiteral("Kiosk Body Add Good: Footer was not mounted after visibility changed."));

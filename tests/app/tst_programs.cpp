@@ -71,6 +71,7 @@ private slots:
         QTest::newRow("brelo-widgetshots") << BRELO_WIDGETSHOTS_BINARY << "Usage: ";
         QTest::newRow("brelo-gridshots") << BRELO_GRIDSHOTS_BINARY << "Usage: ";
         QTest::newRow("brelo-lan-discover") << BRELO_LAN_DISCOVER_BINARY << "Usage: ";
+        QTest::newRow("brelo-settingshots") << BRELO_SETTINGSHOTS_BINARY << "Usage: ";
     }
     void answersHelpAndStops()
     {
@@ -100,6 +101,7 @@ private slots:
         QTest::newRow("widgetshots option") << BRELO_WIDGETSHOTS_BINARY << QStringList{"--out"};
         QTest::newRow("widgetshots bad theme") << BRELO_WIDGETSHOTS_BINARY << QStringList{"shots", "dark"};
         QTest::newRow("gridshots option") << BRELO_GRIDSHOTS_BINARY << QStringList{"--out"};
+        QTest::newRow("settingshots option") << BRELO_SETTINGSHOTS_BINARY << QStringList{"--out"};
         QTest::newRow("sim option") << BRELO_SIM_BINARY << QStringList{"--bogus"};
         QTest::newRow("lan-discover option") << BRELO_LAN_DISCOVER_BINARY << QStringList{"--bogus"};
     }

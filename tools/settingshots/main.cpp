@@ -3,6 +3,7 @@
 // bank-account pickers (loading and loaded) with the price-range dialog, in Persian and English. The pickers
 // and the bank names come from brelo-sim, run here on 127.0.0.1; nothing is ever sent to a terminal (the
 // Send Test question is answered No). Run it inside a loopback-only namespace (unshare -rn).
+#include "shots/shotarguments.h"
 #include "core/connectionglobals.h"
 #include "core/language.h"
 #include "core/lifetime.h"
@@ -148,13 +149,17 @@ struct PanelScene {
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("settingshots");
+    QCoreApplication::setApplicationName(QStringLiteral("brelo-settingshots"));
+    const shots::ShotArguments args = shots::parseShotArguments(
+        app, QStringLiteral("Renders the payment-terminal panel, its dialogs and the server pickers in both languages to PNG "
+                            "files, against a simulator in the same process on 127.0.0.1."),
+        QStringLiteral("settingshots"));
+    const QString folder = args.folder;
     QDir().mkpath(folder);
     QTemporaryDir appData; // the column file and the log go here, not into the shop's folder
     core::setAppFolder(appData.path());
     core::registerAppFonts(QStringLiteral(BRELO_SOURCE_DIR "/assets/fonts"));
-    // An optional second argument picks the built-in theme (1 dark, 2 and 3 light).
-    core::ensureThemeLoaded(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1);
+    core::ensureThemeLoaded(args.theme);
 
     sim::SimServer server(sim::SimShop::sample());
     if (!server.start()) {

@@ -4,6 +4,15 @@
 # loopback-only network namespace: the simulator it starts listens on 127.0.0.1 only, and no
 # terminal is ever called.
 set -euo pipefail
+usage="usage: settings-shots.sh <build folder> <output folder> [theme]"
+case "${1:-}" in
+  -h|--help) echo "$usage"; exit 0 ;;
+  ""|-*) echo "$usage" >&2; exit 2 ;;
+esac
+if [ $# -lt 2 ] || [ ! -x "$1/tools/settingshots/brelo-settingshots" ]; then
+  echo "$usage (the build folder holds tools/settingshots/brelo-settingshots)" >&2
+  exit 2
+fi
 build=$(cd "$1" && pwd)
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
