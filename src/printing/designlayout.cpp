@@ -111,7 +111,7 @@ QString documentValue(const DocumentValues &values, InvoiceFields member, const 
     const auto it = values.is_object() ? values.find(key) : values.end();
     const core::Json &value = values.is_object() && it != values.end() ? *it : null;
     if (field.valueType == QLatin1String("m") && !isSet(field.isBarcode))
-        return core::formatThousands(core::decimalFromText(valueText(value)).value_or(0.0));
+        return core::formatThousands(std::optional<double>(core::decimalFromText(valueText(value)).value_or(0.0)));
     if (field.valueType == QLatin1String("d"))
         return core::toJalaliText(core::toDateTime(value, true), true);
     return valueText(value);
@@ -165,7 +165,7 @@ QString attributeText(const core::DesignTextElement &element, const core::KioskG
         return text;
     if (const auto whole = core::integerFromText(text))
         return core::formatThousands(*whole);
-    return core::formatThousands(core::decimalFromText(text).value_or(0.0));
+    return core::formatThousands(std::optional<double>(core::decimalFromText(text).value_or(0.0)));
 }
 
 QString attributeName(const core::DesignTextElement &element, const std::vector<core::AttributeDefinition> &definitions)
@@ -229,11 +229,11 @@ std::optional<QString> partnerFieldValue(const core::Partner &p, PartnerFields f
     case F::accountNumber: return p.accountNumber;
     case F::shebaNumber: return p.shebaNumber;
     case F::address: return p.address;
-    case F::accountBalance: return core::formatThousands(p.accountBalance);
+    case F::accountBalance: return core::formatThousands(std::optional<double>(p.accountBalance));
     case F::accountBalanceWithThisInvoice:
         if (!p.accountBalanceWithThisInvoice)
             return std::nullopt;
-        return core::formatThousands(*p.accountBalanceWithThisInvoice);
+        return core::formatThousands(p.accountBalanceWithThisInvoice);
     }
     return std::nullopt;
 }

@@ -278,7 +278,7 @@ BarcodeItem::BarcodeItem(core::MyBarcodeType type, const QString &encodedData, c
     double h = codeSize_.height();
     if (showText && modules_) {
         QFont font = printFont(core::themeFontFamily(), textSize, core::themeFontWeight());
-        text_ = std::make_unique<TextItem>(shownValue, std::vector<TextRun>{{0, int(shownValue.size()), font, Qt::black}},
+        text_ = std::make_unique<TextItem>(shownValue, std::vector<TextRun>{{0, int(shownValue.size()), font, Qt::black, std::nullopt}},
                                            1e6, 0, Qt::LeftToRight);
         w = std::max(w, text_->size().width());
         h += 2 + text_->size().height();
@@ -432,8 +432,8 @@ QString fieldValueText(const QString &languageCode, bool sampleMode, const core:
     if (n == 0)
         return QStringLiteral("0  ") + core::pick(QStringLiteral("تسویه"), QStringLiteral("Settlement"));
     if (n > 0)
-        return core::formatThousands(n) + QStringLiteral("  ") + core::pick(QStringLiteral("بستانکار"), QStringLiteral("Creditor"));
-    return core::formatThousands(-n) + QStringLiteral("  ") + core::pick(QStringLiteral("بدهکار"), QStringLiteral("Debtor"));
+        return core::formatThousands(std::optional<double>(n)) + QStringLiteral("  ") + core::pick(QStringLiteral("بستانکار"), QStringLiteral("Creditor"));
+    return core::formatThousands(std::optional<double>(-n)) + QStringLiteral("  ") + core::pick(QStringLiteral("بدهکار"), QStringLiteral("Debtor"));
 }
 
 struct DesignFieldView::Parts {

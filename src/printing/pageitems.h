@@ -24,7 +24,7 @@ public:
     virtual void paint(QPainter &painter) const = 0;
 
 protected:
-    QSizeF size_;
+    QSizeF size_{0, 0};
 };
 using PageItemPtr = std::unique_ptr<PageItem>;
 
@@ -53,7 +53,7 @@ private:
 // Nothing, of a given size (0 × 0 for hidden bar codes).
 class EmptyItem : public PageItem {
 public:
-    explicit EmptyItem(QSizeF size = {}) { size_ = size; }
+    explicit EmptyItem(QSizeF size = QSizeF(0, 0)) { size_ = size; }
     void paint(QPainter &) const override {}
 };
 

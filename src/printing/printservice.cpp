@@ -348,8 +348,9 @@ QCoro::Task<> document(PrintService::Setup setup, std::optional<net::ScreenConte
         if (isReceiptKind(design->printType)) {
             if (!job.rows)
                 co_return;
-            auto placed = co_await buildDesignLayout(job.attributeDefinitions, design, job.sampleMode, job.languageCode,
-                                                     {job.customer, job.values, std::nullopt});
+            // Named first: GCC 12 destroys a braced temporary inside a co_await expression twice.
+            const LayoutData data{job.customer, job.values, std::nullopt};
+            auto placed = co_await buildDesignLayout(job.attributeDefinitions, design, job.sampleMode, job.languageCode, data);
             std::shared_ptr<const PageItem> page = composeOrFail(setup, pageSize, *design, std::move(placed), job.rows, false);
             co_await renderedDesign(setup, screen, design, rendered, page);
         } else if (design->printType == T::goodsTag8cm) {
@@ -359,8 +360,9 @@ QCoro::Task<> document(PrintService::Setup setup, std::optional<net::ScreenConte
             tag.goodsItems.reset();
             tag.rows.reset();
             for (const core::KioskGood &item : *job.goodsItems) {
+                const LayoutData data{job.customer, job.values, item};
                 auto placed = co_await buildDesignLayout(job.attributeDefinitions, design, job.sampleMode,
-                                                         job.languageCode, {job.customer, job.values, item});
+                                                         job.languageCode, data);
                 std::shared_ptr<const PageItem> page =
                     composeOrFail(setup, pageSize, *design, std::move(placed), job.rows, false);
                 co_await core::sleepFor(*setup.clock, 99ms);
@@ -372,8 +374,9 @@ QCoro::Task<> document(PrintService::Setup setup, std::optional<net::ScreenConte
             const bool label = design->printType == T::goodsLabel;
             std::vector<PageItemPtr> pages;
             for (const core::KioskGood &item : *job.goodsItems) {
+                const LayoutData data{job.customer, job.values, item};
                 auto placed = co_await buildDesignLayout(job.attributeDefinitions, design, job.sampleMode,
-                                                         job.languageCode, {job.customer, job.values, item});
+                                                         job.languageCode, data);
                 pages.push_back(composeOrFail(setup, pageSize, *design, std::move(placed), job.rows, label));
             }
             const double rowGap = label ? 0 : core::millimetresToPoints(design->rowSpace);

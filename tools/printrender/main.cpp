@@ -66,8 +66,10 @@ struct Outcome {
 QCoro::Task<Outcome> render(core::PrintDesign design, core::Json values, QString pngPath, QString escposPath)
 {
     auto copy = std::make_shared<core::PrintDesign>(core::copyPrintDesign(design));
-    const auto placed = co_await printing::buildDesignLayout(std::nullopt, copy, false, core::languageCode(core::currentLanguage()),
-                                                             {std::nullopt, values, std::nullopt});
+    // Named first: GCC 12 destroys a braced temporary inside a co_await expression twice.
+    const printing::LayoutData data{std::nullopt, values, std::nullopt};
+    const auto placed = co_await printing::buildDesignLayout(std::nullopt, copy, false,
+                                                             core::languageCode(core::currentLanguage()), data);
     const printing::PrintService service;
     const auto page = service.composeDesignPage(printing::designPageSize(*copy), *copy, placed, std::nullopt);
     const printing::PixelImage pixels = printing::renderPage(*page, printing::pagePixelRatio(*copy));

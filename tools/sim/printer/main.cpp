@@ -6,14 +6,14 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QTextStream>
 
 using namespace brelo::sim;
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A virtual ESC/POS receipt printer: decodes raster receipts into PNG and JSON."));
     parser.addHelpOption();
