@@ -99,8 +99,12 @@ public:
             return fail(QStringLiteral("the print service cannot be reached"));
         name_ = name.toUtf8();
         job_ = cupsCreateJob(http_, name_.constData(), "Receipt", 0, nullptr);
-        if (job_ == 0)
-            return failAndAbandon();
+        if (job_ == 0) {
+            // libcups says only "No such file or directory" for a queue it does not know.
+            const QString reason = QString::fromUtf8(cupsLastErrorString());
+            abandon();
+            return fail(QStringLiteral("no print queue of this name takes jobs (") + reason + QLatin1Char(')'));
+        }
         if (cupsStartDocument(http_, name_.constData(), job_, "Receipt", CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE)
             return failAndAbandon();
         return true;

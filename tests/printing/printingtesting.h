@@ -159,17 +159,21 @@ struct ReadCode {
     QPoint centre;
 };
 
-// Every bar code zxing-cpp finds in the picture.
+// The bar codes zxing-cpp finds in the picture, at most one of each symbology (zxing-cpp 1.4
+// asserts when it merges several linear results, so each symbology is read on its own).
 inline std::vector<ReadCode> readBarcodes(const QImage &picture)
 {
     const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
-    ZXing::DecodeHints hints;
-    hints.setTryHarder(true);
-    hints.setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::EAN13);
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
                                 int(grey.bytesPerLine()));
     std::vector<ReadCode> out;
-    for (const auto &r : ZXing::ReadBarcodes(view, hints)) {
+    for (const auto format : {ZXing::BarcodeFormat::QRCode, ZXing::BarcodeFormat::Code128, ZXing::BarcodeFormat::EAN13}) {
+        ZXing::DecodeHints hints;
+        hints.setTryHarder(true);
+        hints.setFormats(format);
+        const ZXing::Result r = ZXing::ReadBarcode(view, hints);
+        if (!r.isValid())
+            continue;
         const auto c = ZXing::Center(r.position());
         out.push_back({QString::fromStdString(r.text()), QString::fromStdString(ZXing::ToString(r.format())),
                        QPoint(c.x, c.y)});
