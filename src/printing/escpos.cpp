@@ -1,5 +1,10 @@
 #include "printing/escpos.h"
 
+#include <algorithm>
+#include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -52,6 +57,58 @@ std::vector<std::pair<int, int>> blockRanges(int source, int target)
     return ranges;
 }
 
+// A byte with its bits in the opposite order: pixel i of eight is bit i of a mask and bit 7 - i
+// of the raster.
+constexpr std::array<uchar, 256> reversedBits = [] {
+    std::array<uchar, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+        int r = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            if (i & (1 << bit))
+                r |= 0x80 >> bit;
+        table[size_t(i)] = uchar(r);
+    }
+    return table;
+}();
+
+// One pixel's four channels as 32-bit lanes.
+using Lanes = quint32 __attribute__((vector_size(16)));
+
+// The row's pixels widened to lanes, stored into (or added to) `sums`.
+void addRow(Lanes *sums, const uchar *src, int width, bool add)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= width; x += 4, src += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+        const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+        const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+        const Lanes px[4] = {Lanes(_mm_unpacklo_epi16(low, zero)), Lanes(_mm_unpackhi_epi16(low, zero)),
+                             Lanes(_mm_unpacklo_epi16(high, zero)), Lanes(_mm_unpackhi_epi16(high, zero))};
+        for (int i = 0; i < 4; ++i)
+            sums[x + i] = add ? sums[x + i] + px[i] : px[i];
+    }
+#endif
+    for (; x < width; ++x, src += 4) {
+        const Lanes px = {src[0], src[1], src[2], src[3]};
+        sums[x] = add ? sums[x] + px : px;
+    }
+}
+
+// Four lanes of at most 255 back to four bytes.
+void storeBytes(uchar *dst, Lanes lanes)
+{
+#if defined(__SSE2__)
+    const __m128i words = _mm_packs_epi32(__m128i(lanes), __m128i(lanes));
+    const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+    std::memcpy(dst, &packed, 4);
+#else
+    for (int ch = 0; ch < 4; ++ch)
+        dst[ch] = uchar(lanes[ch]);
+#endif
+}
+
 } // namespace
 
 PixelImage resizeReceiptImage(const PixelImage &image)
@@ -65,26 +122,54 @@ PixelImage resizeReceiptImage(const PixelImage &image)
     const auto columns = blockRanges(w0, rasterWidth);
     const auto rows = blockRanges(h0, h1);
     PixelImage out(rasterWidth, h1);
-    // Column sums of the current block of rows, then one division per target pixel.
-    std::vector<quint64> sums(size_t(w0) * 4);
+    // Column sums of the current block of rows, then one mean per target pixel, its four channels
+    // in one vector. A division per channel would cost more than all the rest, so the truncated
+    // mean comes from a multiplication: with m = ceil(2^24 / n), (sum × m) >> 24 is exactly
+    // floor(sum / n) for every sum up to 255 n while 255 n² < 2^24, and sum × m stays below 2^32
+    // (n < 256 source pixels in a block, every reduction of less than 16 times each way). Larger
+    // blocks take the same identity in 64 bits (m = ceil(2^40 / n), n < 65660), or a division.
+    std::vector<Lanes> sums(static_cast<size_t>(w0));
+    struct Multiplier {
+        quint32 small = 0; // for n < 256
+        quint64 large = 0; // for n < 65660
+        quint64 n = 0;
+    };
+    // Row blocks take two heights at most, so the multipliers are kept per height.
+    std::vector<std::pair<quint64, std::vector<Multiplier>>> multipliersByRows;
     for (int y = 0; y < h1; ++y) {
         const auto [r0, r1] = rows[size_t(y)];
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int sy = r0; sy < r1; ++sy) {
-            const uchar *src = image.row(sy);
-            for (size_t i = 0; i < sums.size(); ++i)
-                sums[i] += src[i];
-        }
-        uchar *dst = out.row(y);
         const quint64 rowCount = quint64(r1 - r0);
-        for (int x = 0; x < rasterWidth; ++x) {
+        addRow(sums.data(), image.row(r0), w0, false);
+        for (int sy = r0 + 1; sy < r1; ++sy)
+            addRow(sums.data(), image.row(sy), w0, true);
+        auto known = std::find_if(multipliersByRows.begin(), multipliersByRows.end(),
+                                  [&](const auto &entry) { return entry.first == rowCount; });
+        if (known == multipliersByRows.end()) {
+            std::vector<Multiplier> m(rasterWidth);
+            for (int x = 0; x < rasterWidth; ++x) {
+                Multiplier &k = m[size_t(x)];
+                k.n = rowCount * quint64(columns[size_t(x)].second - columns[size_t(x)].first);
+                if (k.n < 256)
+                    k.small = quint32(((quint64(1) << 24) + k.n - 1) / k.n);
+                else if (k.n < 65660)
+                    k.large = ((quint64(1) << 40) + k.n - 1) / k.n;
+            }
+            multipliersByRows.emplace_back(rowCount, std::move(m));
+            known = multipliersByRows.end() - 1;
+        }
+        const std::vector<Multiplier> &multipliers = known->second;
+        uchar *dst = out.row(y);
+        for (int x = 0; x < rasterWidth; ++x, dst += 4) {
             const auto [c0, c1] = columns[size_t(x)];
-            const quint64 count = rowCount * quint64(c1 - c0);
-            for (int ch = 0; ch < 4; ++ch) {
-                quint64 total = 0;
-                for (int sx = c0; sx < c1; ++sx)
-                    total += sums[size_t(sx) * 4 + size_t(ch)];
-                dst[x * 4 + ch] = uchar(total / count);
+            Lanes t = sums[size_t(c0)];
+            for (int sx = c0 + 1; sx < c1; ++sx)
+                t += sums[size_t(sx)];
+            const Multiplier &m = multipliers[size_t(x)];
+            if (m.small) {
+                storeBytes(dst, (t * m.small) >> 24);
+            } else {
+                for (int ch = 0; ch < 4; ++ch)
+                    dst[ch] = uchar(m.large ? (quint64(t[ch]) * m.large) >> 40 : quint64(t[ch]) / m.n);
             }
         }
     }
@@ -111,7 +196,27 @@ QByteArray imageToEscPosRaster(const PixelImage &image, int y, int h)
     *p++ = char((h / 256) % 256);
     for (int row = y; row < y + h; ++row) {
         const uchar *px = image.row(row);
-        for (int x = 0; x < w; ++x, px += 4) {
+        int x = 0;
+#if defined(__SSE2__)
+        // Eight dots a byte: the weighted sums of four pixels at a time, compared in integers.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i weights = _mm_setr_epi16(299, 587, 114, 0, 299, 587, 114, 0);
+        const __m128i limit = _mm_set1_epi32(128000);
+        for (; x + 8 <= w; x += 8) {
+            int bits = 0;
+            for (int half = 0; half < 2; ++half) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(px + (x + half * 4) * 4));
+                const __m128 low = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weights));
+                const __m128 high = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weights));
+                const __m128i luminance = _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))),
+                                                        _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))));
+                bits |= _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(luminance, limit))) << (half * 4);
+            }
+            p[x >> 3] = char(reversedBits[size_t(bits)]);
+        }
+        px += x * 4;
+#endif
+        for (; x < w; ++x, px += 4) {
             if (isBlack(px[0], px[1], px[2]))
                 p[x >> 3] = char(uchar(p[x >> 3]) | (0x80u >> (x & 7)));
         }

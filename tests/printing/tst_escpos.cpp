@@ -258,6 +258,56 @@ private slots:
         QCOMPARE(int(m[3]), 127);
     }
 
+    // The resize against the plain reading of the rule: each channel the truncated integer mean of
+    // its block, an empty block taking its first column or row. The sizes reach the three ways the
+    // mean is taken (blocks below 256 dots, up to 65660, and the division beyond).
+    void resizeMatchesTheRuleDotForDot_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("945x1600") << 945 << 1600;
+        QTest::newRow("640x1999") << 640 << 1999;
+        QTest::newRow("upscale 300x300") << 300 << 300;
+        QTest::newRow("4096x64, blocks of 64") << 4096 << 64;
+        QTest::newRow("8192x16, blocks of 256") << 8192 << 16;
+        QTest::newRow("1023x5") << 1023 << 5;
+    }
+    void resizeMatchesTheRuleDotForDot()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const PixelImage source = noise(width, height, quint32(width * 31 + height));
+        const PixelImage resized = escpos::resizeReceiptImage(source);
+        const int h1 = escpos::resizedHeight(width, height);
+        QCOMPARE(resized.height(), h1);
+        const auto range = [](int i, int source, int target) {
+            const int from = int(qint64(i) * source / target);
+            const int to = int(qint64(i + 1) * source / target);
+            return std::pair(from, std::max(to, from + 1));
+        };
+        for (int y = 0; y < h1; ++y) {
+            const auto [r0, r1] = range(y, height, h1);
+            for (int x = 0; x < 512; ++x) {
+                const auto [c0, c1] = range(x, width, 512);
+                for (int ch = 0; ch < 4; ++ch) {
+                    quint64 total = 0;
+                    for (int sy = r0; sy < r1; ++sy)
+                        for (int sx = c0; sx < c1; ++sx)
+                            total += source.row(sy)[sx * 4 + ch];
+                    const int expected = int(total / quint64((r1 - r0) * (c1 - c0)));
+                    if (resized.row(y)[x * 4 + ch] != expected)
+                        QFAIL(qPrintable(QStringLiteral("dot %1,%2 channel %3: %4, not %5")
+                                             .arg(x).arg(y).arg(ch).arg(resized.row(y)[x * 4 + ch]).arg(expected)));
+                }
+            }
+        }
+        // And the raster's bits are the threshold of those dots, whatever the width's remainder.
+        QCOMPARE(sim::decodeEscPos(escpos::imageToEscPosRaster(resized)).image, test::thresholded(resized));
+        const PixelImage odd = noise(width % 13 + 1, 3, 5);
+        QCOMPARE(sim::decodeEscPos(escpos::imageToEscPosRaster(odd)).image.copy(0, 0, odd.width(), 3),
+                 test::thresholded(odd));
+    }
+
     // 945 x 1600 becomes 512 x 867 and goes in one write of 55511 bytes, then feed and cut.
     void wholeStreamOfADirectJob()
     {
