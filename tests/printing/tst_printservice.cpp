@@ -298,6 +298,22 @@ private slots:
         QCOMPARE(s.clock.waits, (std::vector<int>{20, 99, 150, 300}));
     }
 
+    // A bar code the encoder refuses is left off; the receipt itself still prints.
+    void refusedBarcodeDoesNotStopTheReceipt()
+    {
+        Service s;
+        PrintJob job = receiptJob();
+        job.values = fixtureJson(R"({"docNumber":12,"invoiceNumber":"4006381333932"})");
+        s.print(R"({"printType":"receiptWithoutCustomer","paperW":80,"paperH":60,"printerDPI":203,
+                    "fieldFields":[{"fieldName":"i|invoiceNumber","positionX":10,"positionY":10,"isBarcode":true,
+                                    "barcodeType":"ean13"}]})",
+                job);
+        QCOMPARE(s.printer.jobs.size(), size_t(1));
+        QCOMPARE(int(s.printer.jobs[0]->writes().size()), 3);
+        QVERIFY(s.presenter.messages.empty());
+        QVERIFY(test::readAppLog().contains(QStringLiteral("Print Barcode Exception: ")));
+    }
+
     void noPrinterNoRender()
     {
         Service s;

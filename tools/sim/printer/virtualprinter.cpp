@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTcpSocket>
+#include <memory>
+#include <utility>
 
 namespace brelo::sim {
 
@@ -47,7 +49,8 @@ bool VirtualReceiptPrinter::listen(quint16 port) { return server_.listen(QHostAd
 void VirtualReceiptPrinter::accept()
 {
     while (QTcpSocket *socket = server_.nextPendingConnection()) {
-        auto *buffer = new QByteArray;
+        // Shared by the two handlers, so it goes with the socket.
+        auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QTcpSocket::readyRead, socket, [socket, buffer] {
             buffer->append(socket->readAll());
             if (buffer->size() > maxJobBytes)
@@ -55,8 +58,7 @@ void VirtualReceiptPrinter::accept()
         });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket, buffer] {
             buffer->append(socket->readAll());
-            jobs_.push_back(decodeJob(std::move(*buffer)));
-            delete buffer;
+            jobs_.push_back(decodeJob(std::exchange(*buffer, QByteArray())));
             socket->deleteLater();
             const int index = int(jobs_.size()) - 1;
             if (!folder_.isEmpty())
