@@ -82,32 +82,6 @@ void BM_Receipt40LinesLayoutAndCompose(benchmark::State &state)
 }
 BENCHMARK(BM_Receipt40LinesLayoutAndCompose)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_Receipt40LinesKeepPrevious(benchmark::State &state)
-{
-    const PrintService service;
-    const core::PrintDesign design = receiptDesign(203);
-    PageItemPtr previous;
-    for (auto _ : state) {
-        auto page = composed(service, design);
-        const PixelImage pixels = renderPage(*page, pagePixelRatio(design));
-        benchmark::DoNotOptimize(pixels.row(0));
-        previous = std::move(page);
-    }
-}
-BENCHMARK(BM_Receipt40LinesKeepPrevious)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-void BM_Receipt40LinesComposeAndRender(benchmark::State &state)
-{
-    const PrintService service;
-    const core::PrintDesign design = receiptDesign(203);
-    for (auto _ : state) {
-        auto page = composed(service, design);
-        const PixelImage pixels = renderPage(*page, pagePixelRatio(design));
-        benchmark::DoNotOptimize(pixels.row(0));
-    }
-}
-BENCHMARK(BM_Receipt40LinesComposeAndRender)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
 void BM_Receipt40LinesRenderOnly(benchmark::State &state)
 {
     const PrintService service;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -130,6 +131,7 @@ PixelImage resizeReceiptImage(const PixelImage &image)
     // blocks take the same identity in 64 bits (m = ceil(2^40 / n), n < 65660), or a division.
     std::vector<Lanes> sums(static_cast<size_t>(w0));
     struct Multiplier {
+        int shift = -1;    // n a power of two: a shift is the division
         quint32 small = 0; // for n < 256
         quint64 large = 0; // for n < 65660
         quint64 n = 0;
@@ -149,7 +151,9 @@ PixelImage resizeReceiptImage(const PixelImage &image)
             for (int x = 0; x < rasterWidth; ++x) {
                 Multiplier &k = m[size_t(x)];
                 k.n = rowCount * quint64(columns[size_t(x)].second - columns[size_t(x)].first);
-                if (k.n < 256)
+                if ((k.n & (k.n - 1)) == 0 && k.n < (quint64(1) << 31))
+                    k.shift = std::countr_zero(k.n);
+                else if (k.n < 256)
                     k.small = quint32(((quint64(1) << 24) + k.n - 1) / k.n);
                 else if (k.n < 65660)
                     k.large = ((quint64(1) << 40) + k.n - 1) / k.n;
@@ -165,7 +169,9 @@ PixelImage resizeReceiptImage(const PixelImage &image)
             for (int sx = c0 + 1; sx < c1; ++sx)
                 t += sums[size_t(sx)];
             const Multiplier &m = multipliers[size_t(x)];
-            if (m.small) {
+            if (m.shift >= 0) {
+                storeBytes(dst, t >> m.shift);
+            } else if (m.small) {
                 storeBytes(dst, (t * m.small) >> 24);
             } else {
                 for (int ch = 0; ch < 4; ++ch)

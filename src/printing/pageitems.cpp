@@ -63,16 +63,19 @@ TextItem::TextItem(const QString &text, const std::vector<TextRun> &runs, qreal 
     option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout_.setTextOption(option);
+    plainRun_ = runs.size() == 1 && runs.front().start == 0 && runs.front().length == text.size();
     QList<QTextLayout::FormatRange> formats;
-    for (const TextRun &run : runs) {
-        QTextLayout::FormatRange range;
-        range.start = run.start;
-        range.length = run.length;
-        range.format.setFont(run.font);
-        range.format.setForeground(run.colour);
-        if (run.background)
-            range.format.setBackground(*run.background);
-        formats.append(range);
+    if (!plainRun_) {
+        for (const TextRun &run : runs) {
+            QTextLayout::FormatRange range;
+            range.start = run.start;
+            range.length = run.length;
+            range.format.setFont(run.font);
+            range.format.setForeground(run.colour);
+            if (run.background)
+                range.format.setBackground(*run.background);
+            formats.append(range);
+        }
     }
     layout_.setFormats(formats);
 
@@ -112,6 +115,17 @@ QString TextItem::shownText() const
 
 void TextItem::paint(QPainter &painter) const
 {
+    // One plain run draws fastest as the painter's pen; several runs need the layout's formats.
+    if (plainRun_) {
+        const TextRun &run = runs_.front();
+        if (run.background) {
+            for (int i = 0; i < layout_.lineCount(); ++i) {
+                const QTextLine line = layout_.lineAt(i);
+                painter.fillRect(QRectF(line.position(), QSizeF(line.naturalTextWidth(), line.height())), *run.background);
+            }
+        }
+        painter.setPen(run.colour);
+    }
     layout_.draw(&painter, QPointF(0, 0));
 }
 

@@ -85,6 +85,7 @@ private:
     QString text_;
     std::vector<TextRun> runs_;
     Qt::LayoutDirection direction_;
+    bool plainRun_ = false;
     QTextLayout layout_;
 };
 

@@ -33,9 +33,8 @@ QSize renderedPageSize(QSizeF points, double ratio)
 PixelImage renderPage(const PageItem &view, double ratio)
 {
     const QSize size = renderedPageSize(view.size(), ratio);
-    // Opaque white below everything, so the premultiplied pixels are the straight ones too. Qt
-    // draws text fastest into ARGB32; the straight RGBA copy is then a byte shuffle.
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    // Opaque white below everything, so the premultiplied pixels are the straight ones too.
+    QImage image(size, QImage::Format_RGBA8888_Premultiplied);
     if (image.isNull())
         throw std::runtime_error("Unable to read rendered print pixels");
     image.fill(Qt::white);
@@ -52,8 +51,8 @@ PixelImage renderPage(const PageItem &view, double ratio)
         painter.scale(ratio, ratio);
         view.paint(painter);
     }
-    image.reinterpretAsFormat(QImage::Format_ARGB32);
-    return PixelImage(image.convertToFormat(QImage::Format_RGBA8888));
+    image.reinterpretAsFormat(QImage::Format_RGBA8888);
+    return PixelImage(std::move(image));
 }
 
 QByteArray encodePng(const PixelImage &image)

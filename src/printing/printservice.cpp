@@ -55,7 +55,8 @@ PageItemPtr compose(const PrintService::Setup &setup, QSizeF pageSize, core::Pri
 
     const auto table = std::find_if(placed.begin(), placed.end(), [](const auto &e) { return isTableElement(e.kind); });
     if (table == placed.end()) {
-        auto page = std::make_unique<BoxItem>(pageSize, QColor(Qt::white));
+        // The page is white: renderPage whitens the whole bitmap before anything is drawn.
+        auto page = std::make_unique<BoxItem>(pageSize);
         const auto layer = [&](auto belongs, Placement placement) {
             for (const DesignPlacedElement &e : placed)
                 if (belongs(e.kind))
@@ -91,7 +92,7 @@ PageItemPtr compose(const PrintService::Setup &setup, QSizeF pageSize, core::Pri
         }
     }
     const double width = pageSize.width();
-    auto page = std::make_unique<BoxItem>(QSizeF(width, top + 2 + tableHeight + down), QColor(Qt::white));
+    auto page = std::make_unique<BoxItem>(QSizeF(width, top + 2 + tableHeight + down));
     const auto addLayer = [&](BoxItem &box, const std::vector<DesignPlacedElement> &from, auto belongs, Placement placement) {
         for (const DesignPlacedElement &e : from)
             if (belongs(e.kind))
@@ -329,7 +330,7 @@ PageItemPtr sheetOf(std::vector<PageItemPtr> pages, const core::PrintDesign &des
         height = rowTop + rowHeight;
         rowTop = height + rowGap;
     }
-    auto sheet = std::make_unique<BoxItem>(QSizeF(pageWidth * perRow + columnGap * (perRow - 1), height), QColor(Qt::white));
+    auto sheet = std::make_unique<BoxItem>(QSizeF(pageWidth * perRow + columnGap * (perRow - 1), height));
     for (PlacedItem &p : placed)
         sheet->add(std::move(p));
     return sheet;

@@ -259,8 +259,8 @@ private slots:
     }
 
     // The resize against the plain reading of the rule: each channel the truncated integer mean of
-    // its block, an empty block taking its first column or row. The sizes reach the three ways the
-    // mean is taken (blocks below 256 dots, up to 65660, and the division beyond).
+    // its block, an empty block taking its first column or row. The sizes reach each way the mean
+    // is taken: blocks of a power of two, blocks below 256 dots and blocks up to 65660.
     void resizeMatchesTheRuleDotForDot_data()
     {
         QTest::addColumn<int>("width");
@@ -270,6 +270,9 @@ private slots:
         QTest::newRow("upscale 300x300") << 300 << 300;
         QTest::newRow("4096x64, blocks of 64") << 4096 << 64;
         QTest::newRow("8192x16, blocks of 256") << 8192 << 16;
+        QTest::newRow("1536x90, blocks of 9") << 1536 << 90;
+        QTest::newRow("2560x20, blocks of 25") << 2560 << 20;
+        QTest::newRow("8704x17, blocks of 289") << 8704 << 17;
         QTest::newRow("1023x5") << 1023 << 5;
     }
     void resizeMatchesTheRuleDotForDot()
