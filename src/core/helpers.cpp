@@ -89,12 +89,72 @@ char16_t *putTwoDigits(char16_t *p, int n)
 }
 } // namespace
 
+namespace {
+const QCalendar &jalaliCalendar()
+{
+    static const QCalendar calendar(QCalendar::System::Jalali);
+    return calendar;
+}
+} // namespace
+
+JalaliDateTime jalaliFromDateTime(const QDateTime &value)
+{
+    const QCalendar::YearMonthDay parts = jalaliCalendar().partsFromDate(value.date());
+    const QTime t = value.time();
+    return {parts.year, parts.month, parts.day, t.hour(), t.minute(), t.second(), t.msec()};
+}
+
+JalaliDateTime jalaliToday()
+{
+    return jalaliFromDateTime(QDateTime::currentDateTime());
+}
+
+std::optional<QDateTime> dateTimeFromJalali(const JalaliDateTime &v)
+{
+    const QDate date = jalaliCalendar().dateFromParts(v.year, v.month, v.day);
+    const QTime time(v.hour, v.minute, v.second, v.millisecond);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time);
+}
+
+QString normalizePersianDigits(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u >= 0x06F0 && u <= 0x06F9)
+            c = QChar(u - 1728);
+        else if (u >= 0x0660 && u <= 0x0669)
+            c = QChar(u - 1584);
+    }
+    return out;
+}
+
+QString formatDecimal(double value, bool fixed, int decimalCount)
+{
+    QLocale locale = numberLocale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const bool hasFraction = std::trunc(value) != value;
+    if (fixed)
+        return locale.toString(value, 'f', hasFraction && decimalCount > 0 ? decimalCount : 0);
+    QString text = locale.toString(value, 'f', std::max(decimalCount, 0));
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
 QString toJalaliText(const std::optional<QDateTime> &value, bool withTime)
 {
     if (!value || !value->isValid())
         return {};
-    static const QCalendar jalali(QCalendar::System::Jalali);
-    const QCalendar::YearMonthDay ymd = jalali.partsFromDate(value->date());
+    const QCalendar::YearMonthDay ymd = jalaliCalendar().partsFromDate(value->date());
     char16_t buffer[40];
     char16_t *p = buffer;
     const QString year = QString::number(ymd.year);

@@ -72,27 +72,6 @@ int monthLength(PickerCalendar calendar, int year, int month)
     return jalaliIsLeapYear(year) ? 30 : 29;
 }
 
-JalaliDateTime jalaliFromDateTime(const QDateTime &value)
-{
-    const QCalendar::YearMonthDay parts = jalali().partsFromDate(value.date());
-    const QTime t = value.time();
-    return {parts.year, parts.month, parts.day, t.hour(), t.minute(), t.second(), t.msec()};
-}
-
-JalaliDateTime jalaliToday()
-{
-    return jalaliFromDateTime(QDateTime::currentDateTime());
-}
-
-std::optional<QDateTime> dateTimeFromJalali(const JalaliDateTime &v)
-{
-    const QDate date = jalali().dateFromParts(v.year, v.month, v.day);
-    const QTime time(v.hour, v.minute, v.second, v.millisecond);
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    return QDateTime(date, time);
-}
-
 DatePickerModel::DatePickerModel(PickerCalendar calendar, std::optional<PickedDate> initialDate, TodaySource today)
     : calendar_(calendar), todaySource_(std::move(today))
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The three-wheel date pickers' state and calendar arithmetic, for the Gregorian and the Jalali
 // calendar (Qt's QCalendar). No widgets here.
+#include "core/helpers.h"
 #include <QDate>
 #include <QList>
 #include <QMetaType>
@@ -20,23 +21,11 @@ struct PickedDate {
     bool operator==(const PickedDate &) const = default;
 };
 
-// A Jalali date with its time of day, as the Jalali dialog works with it.
-struct JalaliDateTime {
-    int year = 1400;
-    int month = 1;
-    int day = 1;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    int millisecond = 0;
-    bool operator==(const JalaliDateTime &) const = default;
-};
-
-} // namespace brelo::widgets
-
-Q_DECLARE_METATYPE(brelo::widgets::JalaliDateTime)
-
-namespace brelo::widgets {
+// The Jalali date-time and its conversions live in core, which printing shares.
+using core::JalaliDateTime;
+using core::dateTimeFromJalali;
+using core::jalaliFromDateTime;
+using core::jalaliToday;
 
 const QStringList &englishMonthNames();
 const QStringList &persianMonthNames();
@@ -49,11 +38,6 @@ QList<int> yearRange(int first, int last);
 
 bool jalaliIsLeapYear(int year);
 int monthLength(PickerCalendar calendar, int year, int month);
-// Today's Jalali date (and time) from the local clock.
-JalaliDateTime jalaliToday();
-JalaliDateTime jalaliFromDateTime(const QDateTime &value);
-// nullopt when the parts are not a Jalali date.
-std::optional<QDateTime> dateTimeFromJalali(const JalaliDateTime &value);
 
 class DatePickerModel {
 public:

@@ -5,38 +5,6 @@
 
 namespace brelo::widgets {
 
-QString normalizePersianDigits(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out) {
-        const char16_t u = c.unicode();
-        if (u >= 0x06F0 && u <= 0x06F9)
-            c = QChar(u - 1728);
-        else if (u >= 0x0660 && u <= 0x0669)
-            c = QChar(u - 1584);
-    }
-    return out;
-}
-
-QString formatDecimal(double value, bool fixed, int decimalCount)
-{
-    QLocale locale(QLocale::English, QLocale::UnitedStates);
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    const bool hasFraction = std::trunc(value) != value;
-    if (fixed)
-        return locale.toString(value, 'f', hasFraction && decimalCount > 0 ? decimalCount : 0);
-    QString text = locale.toString(value, 'f', std::max(decimalCount, 0));
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
-}
-
 EditValue applyFormatters(const InputFormatters &formatters, const EditValue &oldValue,
                           const EditValue &newValue)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // Typed numbers and texts: Persian-digit normalisation, the decimal text of a number and the input
 // formatters that fields and the touch keyboard run on every edit. No widgets here.
+#include "core/helpers.h"
 #include <QRegularExpression>
 #include <QString>
 #include <functional>
@@ -8,12 +9,9 @@
 
 namespace brelo::widgets {
 
-// Persian (U+06F0..U+06F9) and Arabic-Indic (U+0660..U+0669) digits become ASCII; all else stays.
-QString normalizePersianDigits(const QString &text);
-
-// fixed: a value with a fraction shows exactly decimalCount decimals ("0.00"), others none ("0").
-// Not fixed: up to decimalCount decimals, trailing zeros dropped ("#.###"). No grouping, en_US.
-QString formatDecimal(double value, bool fixed, int decimalCount = 3);
+// The number helpers live in core, which printing shares without the widget kit.
+using core::formatDecimal;
+using core::normalizePersianDigits;
 
 // A field's text with its selection (selStart == selEnd is a caret). Negative ends are invalid.
 struct EditValue {
