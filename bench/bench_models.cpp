@@ -47,7 +47,7 @@ QByteArray goodsReply(int goodsCount = goodsCount)
     Json goods = Json::array();
     for (int g = 0; g < goodsCount; ++g) {
         char id[25];
-        std::snprintf(id, sizeof id, "66c9d8bbdd64788ffa%06x", g);
+        std::snprintf(id, sizeof id, "66c9d8bbdd64788ffa%06x", unsigned(g) & 0xFFFFFFu);
         Json good = {{"_id", id}, {"groupID", "66c9d8bbdd64788ffa0000aa"}, {"goodName", "Good number " + std::to_string(g)},
                      {"regDate", "2024-03-20 10:05:00"}};
         for (int a = 0; a < attributeCount; ++a)
@@ -168,6 +168,20 @@ void heldBy(benchmark::State &state, Parse parse)
 
 void BM_HeldByParseJson10k(benchmark::State &state) { heldBy(state, [](const QByteArray &b) { return parseJson(b); }); }
 BENCHMARK(BM_HeldByParseJson10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// As the REST client hands a reply over: its buffer has room past the end, so it is read in place.
+void BM_HeldByParseJson10kInPlace(benchmark::State &state)
+{
+    heldBy(state, [](const QByteArray &b) {
+        static QByteArray roomy;
+        if (roomy.isEmpty()) {
+            roomy.reserve(b.size() + 64);
+            roomy.append(b);
+        }
+        return parseJson(roomy);
+    });
+}
+BENCHMARK(BM_HeldByParseJson10kInPlace)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_HeldByQJsonDocument10k(benchmark::State &state)
 {
