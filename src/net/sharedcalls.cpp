@@ -4,6 +4,7 @@
 #include "core/connectionglobals.h"
 #include "core/language.h"
 #include "core/modelread.h"
+#include "net/bankchangenotifier.h"
 
 #include <cmath>
 
@@ -175,6 +176,8 @@ QCoro::Task<> reloadBankList()
 {
     clearBankListCache();
     co_await bankListForSearch(BankFilter{});
+    // Also after a failed fetch: the pickers then try again and show what they get.
+    bankChangeNotifier().notifyBanksChanged();
 }
 
 QCoro::Task<std::optional<std::vector<core::KioskGood>>> fetchGoodsByIds(QList<core::ObjectId> ids)

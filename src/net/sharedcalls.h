@@ -46,8 +46,9 @@ struct BankFilter {
     bool connectedToPaymentTerminal = false; // leave out accounts without a terminal
 };
 QCoro::Task<std::vector<core::BankAccount>> bankListForSearch(BankFilter filter);
-// After the server's banks changed: the cache is dropped and the whole list loaded again, so the
-// next reader sees the new accounts.
+// After the server's banks changed (and after a settings change): the cache is dropped, the whole
+// list loaded again, so the next reader sees the new accounts, and then the bank-change notifier
+// (net/bankchangenotifier.h) fires.
 QCoro::Task<> reloadBankList();
 
 QCoro::Task<std::optional<std::vector<core::KioskGood>>> fetchGoodsByIds(QList<core::ObjectId> ids);

@@ -17,8 +17,6 @@ constexpr int tomanType = 2;
 constexpr int dollarType = 3;
 constexpr int euroType = 4;
 
-const core::TextPair paymentTerminalTitle{QStringLiteral("کارت خوان"), QStringLiteral("Payment Terminal")};
-
 qint64 portOr(const QString &text, qint64 fallback)
 {
     bool ok = false;
@@ -35,13 +33,37 @@ struct InProgress {
     int &count_;
 };
 
-bool sendsAmount(int kind)
+} // namespace
+
+core::TextPair paymentTerminalTitle()
+{
+    return {QStringLiteral("کارت خوان"), QStringLiteral("Payment Terminal")};
+}
+
+core::TextPair notYetActivatedText()
+{
+    return {QStringLiteral("این سرویس هنوز فعال نیست"), QStringLiteral("This service is not yet activated")};
+}
+
+std::optional<qint64> defaultTerminalPort(int kind)
+{
+    switch (kind) {
+    case PspKind::NovinPardakht:
+        return PaymentDispatcher::novinDefaultPort;
+    case PspKind::SamanKish:
+        return PaymentDispatcher::samanDefaultPort;
+    case PspKind::BehPardakht:
+        return PaymentDispatcher::behDefaultPort;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool providerSendsAmount(int kind)
 {
     return kind == PspKind::NovinPardakht || kind == PspKind::SamanKish || kind == PspKind::BehPardakht
            || kind == PspKind::IranKish;
 }
-
-} // namespace
 
 QCoro::Task<TerminalResult> TerminalProtocols::novinPardakht(QString ip, qint64 port, qint64 rials)
 {
@@ -84,12 +106,12 @@ QCoro::Task<TerminalResult> PaymentDispatcher::takePayment(QPointer<QObject> con
     try {
         if (!priceType_)
             priceType_ = co_await currency_.fetchedPriceType();
-        if (!sendsAmount(terminal.terminalId))
+        if (!providerSendsAmount(terminal.terminalId))
             co_return co_await route(context, terminal, 0);
 
         if (!priceType_) {
             core::writeAppLog(QStringLiteral("Card payment refused: the shop's global settings could not be read, so the currency is unknown."));
-            co_await tell(context, paymentTerminalTitle,
+            co_await tell(context, paymentTerminalTitle(),
                           {QStringLiteral("تنظیمات فروشگاه از سرور خوانده نشد. لطفا دوباره تلاش کنید."),
                            QStringLiteral("The shop's settings could not be read from the server. Please try again.")});
             co_return TerminalResult::decline(QStringLiteral("Currency unknown"));
@@ -97,7 +119,7 @@ QCoro::Task<TerminalResult> PaymentDispatcher::takePayment(QPointer<QObject> con
         if (*priceType_ == dollarType || *priceType_ == euroType) {
             core::writeAppLog(QStringLiteral("Card payment refused: the shop's currency (priceType %1) is not Rial or Toman.")
                                   .arg(*priceType_));
-            co_await tell(context, paymentTerminalTitle,
+            co_await tell(context, paymentTerminalTitle(),
                           {QStringLiteral("پرداخت با کارت خوان فقط با واحد پول ریال یا تومان ممکن است."),
                            QStringLiteral("Card payments are possible only when the shop's currency is Rial or Toman.")});
             co_return TerminalResult::decline(QStringLiteral("Currency is not Rial or Toman"));
@@ -159,7 +181,7 @@ QCoro::Task<TerminalResult> PaymentDispatcher::route(QPointer<QObject> context, 
     case PspKind::Parsian:
     case PspKind::FanAva:
         co_await tell(context, pspKindNames(terminal.terminalId),
-                      {QStringLiteral("این سرویس هنوز فعال نیست"), QStringLiteral("This service is not yet activated")});
+                      notYetActivatedText());
         co_return TerminalResult::decline(QStringLiteral("Provider not yet activated"));
     default:
         co_return TerminalResult::decline(QStringLiteral("Provider sends nothing"));

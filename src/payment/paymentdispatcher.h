@@ -82,6 +82,18 @@ private:
     int running_ = 0;
 };
 
+// "Payment Terminal", the title of the payment messages; "This service is not yet activated", said
+// of the providers offered but not served.
+core::TextPair paymentTerminalTitle();
+core::TextPair notYetActivatedText();
+
+// The port the dispatcher takes for a kind when the terminal's port text does not parse; none for
+// kinds without one (Iran Kish is called on port 0, which no exchange accepts).
+std::optional<qint64> defaultTerminalPort(int kind);
+// Whether the dispatcher sends an amount to a terminal of this kind (the others show a message or
+// nothing, and send no traffic).
+bool providerSendsAmount(int kind);
+
 // Where the process-wide dispatcher shows its messages (the window's presenter, set at start-up);
 // while none is set they go to the log.
 void setPaymentPresenter(core::DialogPresenter *presenter);

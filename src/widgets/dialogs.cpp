@@ -527,10 +527,8 @@ QCoro::Task<QVariant> awaitDialog(QPointer<DialogHandle> dialog)
 
 DialogHandle *showServerUnreachableDialog(QWidget *context)
 {
-    return showMessageDialog(context, pick(QStringLiteral("خطا!"), QStringLiteral("Error!")),
-                             pick(QStringLiteral("ارتباط با سرور برقرار نشد!"),
-                                  QStringLiteral("Could not connect to the server!")),
-                             true, false);
+    return showMessageDialog(context, core::serverUnreachableTitle().text(), core::serverUnreachableText().text(), true,
+                             false);
 }
 
 void scheduleAnonymousNotices(QWidget *context, bool userMissing, bool posMissing)
@@ -548,27 +546,6 @@ void scheduleAnonymousNotices(QWidget *context, bool userMissing, bool posMissin
                               pick(QStringLiteral("شناسه صندوق پیدا نشد!"), QStringLiteral("POS Id Not Found!")),
                               true, false);
     });
-}
-
-bool ServerUnreachableNotice::tryOpen()
-{
-    if (latched_ || open_)
-        return false;
-    latched_ = open_ = true;
-    return true;
-}
-
-void ServerUnreachableNotice::closed(bool online)
-{
-    open_ = false;
-    if (online)
-        latched_ = false;
-}
-
-void ServerUnreachableNotice::markOnline()
-{
-    if (!open_)
-        latched_ = false;
 }
 
 } // namespace brelo::widgets

@@ -2,6 +2,7 @@
 // The client's modal dialogs, drawn inside the window by the OverlayHost: the message dialog, the
 // yes/no/cancel question and the app dialog that hosts any content. They never run a nested event
 // loop: each returns a DialogHandle whose finished signal (or awaitDialog) carries the result.
+#include "core/servernotice.h"
 #include "widgets/dialogstate.h"
 #include <QAbstractButton>
 #include <QColor>
@@ -131,19 +132,6 @@ DialogHandle *showServerUnreachableDialog(QWidget *context);
 void scheduleAnonymousNotices(QWidget *context, bool userMissing, bool posMissing);
 
 // The server-unreachable notice shows at most once per offline period.
-class ServerUnreachableNotice {
-public:
-    // Whether to show now; when true the caller shows the notice and calls closed() afterwards.
-    bool tryOpen();
-    void closed(bool online);
-    // The connection came back online.
-    void markOnline();
-    bool latched() const { return latched_; }
-    bool isOpen() const { return open_; }
-
-private:
-    bool latched_ = false;
-    bool open_ = false;
-};
+using ServerUnreachableNotice = core::ServerUnreachableNotice;
 
 } // namespace brelo::widgets

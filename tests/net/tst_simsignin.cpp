@@ -194,8 +194,8 @@ private slots:
     {
         QTemporaryDir dir;
         auto data = sim::SimShop::sample().data();
-        QCOMPARE(data["goods"].size(), size_t(60));
-        QCOMPARE(data["quickGroups"].size(), size_t(8));
+        QCOMPARE(data["goods"].size(), size_t(69));
+        QCOMPARE(data["quickGroups"].size(), size_t(9));
         data["globalSettings"]["tax"] = 9;
         const QString path = dir.filePath(QStringLiteral("shop.json"));
         QFile file(path);

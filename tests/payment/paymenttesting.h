@@ -1,5 +1,6 @@
 #pragma once
 // Runs a coroutine to its end on a local event loop (bounded in time) for the payment tests.
+#include "core/dataprotector.h"
 #include "payment/paymentoutcome.h"
 #include "sim/terminals/terminalsimulator.h"
 
@@ -13,6 +14,33 @@
 #include <qcorotask.h>
 
 namespace brelo::test {
+
+// Stands in for the platform protector: reversible, bound to its entropy, and plainly not the input.
+class FakeProtector : public brelo::core::DataProtector {
+public:
+    bool fail = false;
+    QByteArray protect(const QByteArray &data, const QByteArray &entropy) override
+    {
+        if (fail)
+            throw brelo::core::DataProtectorError("protector unavailable");
+        return QByteArrayLiteral("P1") + entropy.toHex() + ':' + mix(data);
+    }
+    QByteArray unprotect(const QByteArray &data, const QByteArray &entropy) override
+    {
+        const QByteArray head = QByteArrayLiteral("P1") + entropy.toHex() + ':';
+        if (!data.startsWith(head))
+            throw brelo::core::DataProtectorError("wrong entropy or user");
+        return mix(data.mid(head.size()));
+    }
+
+private:
+    static QByteArray mix(QByteArray bytes)
+    {
+        for (char &c : bytes)
+            c = char(c ^ 0x5A);
+        return bytes;
+    }
+};
 
 template <typename T>
 QCoro::Task<> storeResult(QCoro::Task<T> task, std::optional<T> *result, QEventLoop *loop)

@@ -1,5 +1,6 @@
 #include "core/localfile.h"
 #include "payment/samankishkey.h"
+#include "paymenttesting.h"
 #include "support/testenv.h"
 
 #include <QFile>
@@ -7,35 +8,9 @@
 #include <QTest>
 
 using namespace brelo::payment;
+using brelo::test::FakeProtector;
 
 namespace {
-
-// Stands in for the platform protector: reversible, bound to its entropy, and plainly not the input.
-class FakeProtector : public brelo::core::DataProtector {
-public:
-    bool fail = false;
-    QByteArray protect(const QByteArray &data, const QByteArray &entropy) override
-    {
-        if (fail)
-            throw brelo::core::DataProtectorError("protector unavailable");
-        return QByteArrayLiteral("P1") + entropy.toHex() + ':' + mix(data);
-    }
-    QByteArray unprotect(const QByteArray &data, const QByteArray &entropy) override
-    {
-        const QByteArray head = QByteArrayLiteral("P1") + entropy.toHex() + ':';
-        if (!data.startsWith(head))
-            throw brelo::core::DataProtectorError("wrong entropy or user");
-        return mix(data.mid(head.size()));
-    }
-
-private:
-    static QByteArray mix(QByteArray bytes)
-    {
-        for (char &c : bytes)
-            c = char(c ^ 0x5A);
-        return bytes;
-    }
-};
 
 const QByteArray key = QByteArray::fromHex("0123456789abcdef");
 

@@ -147,7 +147,26 @@ quint16 SimServer::start(const QHostAddress &address, quint16 port)
 
 void SimServer::script(const QString &path, ScriptedReply reply) { scripts_[path].append(std::move(reply)); }
 
-void SimServer::clearScripts() { scripts_.clear(); }
+void SimServer::scriptFor(const QString &path, const QByteArray &body, ScriptedReply reply)
+{
+    bodyScripts_[qMakePair(path, body.trimmed())].append(std::move(reply));
+}
+
+void SimServer::clearScripts()
+{
+    scripts_.clear();
+    bodyScripts_.clear();
+}
+
+std::optional<ScriptedReply> SimServer::takeScript(QList<ScriptedReply> &list)
+{
+    if (list.isEmpty())
+        return std::nullopt;
+    ScriptedReply answer = list.front();
+    if (list.front().times > 0 && --list.front().times == 0)
+        list.removeFirst();
+    return answer;
+}
 
 QList<RecordedRequest> SimServer::requestsTo(const QString &path) const
 {
@@ -172,11 +191,14 @@ bool SimServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     if (onRequest)
         onRequest(recorded);
 
-    auto found = scripts_.find(recorded.path);
-    if (found != scripts_.end() && !found->isEmpty()) {
-        ScriptedReply answer = found->front();
-        if (found->front().times > 0 && --found->front().times == 0)
-            found->removeFirst();
+    std::optional<ScriptedReply> scripted;
+    if (auto byBody = bodyScripts_.find(qMakePair(recorded.path, recorded.body.trimmed())); byBody != bodyScripts_.end())
+        scripted = takeScript(*byBody);
+    if (!scripted)
+        if (auto found = scripts_.find(recorded.path); found != scripts_.end())
+            scripted = takeScript(*found);
+    if (scripted) {
+        ScriptedReply answer = *scripted;
         if (answer.throughShop) {
             ScriptedReply fromShop = shop_.answer(recorded.method, recorded.path, recorded.headers, recorded.body);
             fromShop.fault = answer.fault;

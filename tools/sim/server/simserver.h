@@ -83,6 +83,9 @@ public:
 
     // Scripts for a route ("Bank/getAll"), used in order before the shop answers.
     void script(const QString &path, ScriptedReply reply);
+    // Scripts for a route and one request body (a good's id for "Good/getGoodById", compared without
+    // surrounding white space), used before the route's own scripts: per-id delays and answers.
+    void scriptFor(const QString &path, const QByteArray &body, ScriptedReply reply);
     void clearScripts();
 
     const QList<RecordedRequest> &requests() const { return requests_; }
@@ -100,9 +103,12 @@ protected:
 
 private:
     void reply(QTcpSocket *socket, const ScriptedReply &answer);
+    // The next script of `list` (dropping one that has answered its times), or none.
+    static std::optional<ScriptedReply> takeScript(QList<ScriptedReply> &list);
 
     SimShop shop_;
     QMap<QString, QList<ScriptedReply>> scripts_;
+    QMap<QPair<QString, QByteArray>, QList<ScriptedReply>> bodyScripts_;
     QList<RecordedRequest> requests_;
     QHostAddress address_;
     quint16 port_ = 0;

@@ -86,6 +86,49 @@ for gi, (fa, en, colour, items) in enumerate(groups, start=1):
         goods.append(good)
     quick_groups.append({"_id": gid, "groupName": fa, "groupNameEn": en, "color": colour, "goodIDs": ids})
 
+# The market shelf: one good for each rule of the basket (price list, formula tiers, weighed goods,
+# no price, no stock, exempt from stock), so the kiosk and its tests meet every case in one group.
+def tier(n, lo, hi, price):
+    return {"_id": oid(7, n), "from": lo, "to": hi, "price": price, "regDate": "2026-03-21 09:00:00.000",
+            "userId": "66c9d8bbdd64788ffa000456"}
+
+def price_row(n, state, price):
+    return {"_id": oid(8, n), "price1": price, "price2": price, "inventoryAtAdding": 0, "state": state,
+            "regDate": "2026-03-21 09:00:00.000", "userId": "66c9d8bbdd64788ffa000456"}
+
+market = [
+    # name fa, name en, price ("atb|1002", None: none), unit, exempt, stock, price list, formula
+    ("قهوه دانه ۲۵۰ گرمی", "Coffee Beans 250 g", 3400000, "Number", False, 40,
+     [price_row(1, 1, 3300000)], [tier(1, 1, 5, 3200000), tier(2, 6, 10, 3000000), tier(3, 11, 0, 2800000)]),
+    ("قهوه ترکیبی ۱ کیلوگرمی", "House Blend 1 kg", 9500000, "Number", False, 10,
+     [price_row(2, 0, 9500000)], [tier(4, 1, 0, 9000000)]),
+    ("کوکی زعفرانی (کیلویی)", "Saffron Cookies (kg)", 4200000, "Kilogram", False, 2.5, [], []),
+    ("گز پسته ای (کیلویی)", "Pistachio Nougat (kg)", 12345000, "Kilogram", False, 0.5, [], []),
+    ("نمونه چشیدنی", "Tasting Sample", None, "Number", True, 0, [], []),
+    ("آب اضافه", "Free Refill", 0, "Number", True, 0, [], []),
+    ("تارت فصل", "Seasonal Tart", 1900000, "Number", False, 0, [], []),
+    ("آب معدنی", "Bottled Water", 300000, "Number", True, 0, [], []),
+    ("رول دارچینی", "Cinnamon Roll", 1400000, "Number", False, 0.5, [], []),
+]
+gi = len(groups) + 1
+gid = oid(1, gi)
+ids = []
+for fa_name, en_name, price, unit, exempt, stock, price_list, formula in market:
+    n += 1
+    good_id = oid(2, n)
+    ids.append(good_id)
+    good = {"_id": good_id, "groupID": gid, "goodName": fa_name, "regDate": "2026-03-21 09:00:00.000",
+            "atb|1001": "C%03d" % n}
+    if price is not None:
+        good["atb|1002"] = price
+    good.update({"atb|1003": unit, "atb|1004": exempt, "atb|1007": True, "atb|1011": en_name,
+                 "ware|" + WAREHOUSE: stock, "priceList": price_list, "priceFormula": formula})
+    if price is not None:
+        good["atb|1005"] = int(price * 1.1)
+    goods.append(good)
+quick_groups.append({"_id": gid, "groupName": "بازارچه", "groupNameEn": "Market Shelf", "color": "#5D8A66",
+                     "goodIDs": ids})
+
 data = {
     "server": {"name": "Brelo Cafe", "adminPassword": "1234", "eventPort": 0,
                "minimumKioskVersion": [1, 30, 0], "serviceVersionAllowed": True,

@@ -1,0 +1,119 @@
+#pragma once
+// Shared by the kiosk logic tests: goods made the way the server sends them (with the sample
+// café's attribute definitions), a presenter whose dialogs stay open until the test closes them,
+// and the café's cash desk.
+#include "core/dialogpresenter.h"
+#include "core/goods.h"
+#include "core/language.h"
+#include "core/objectid.h"
+#include "kiosk/basket.h"
+#include "kiosk/completion.h"
+#include "sim/server/simshop.h"
+#include "support/testenv.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QString>
+#include <vector>
+
+namespace brelo::test {
+
+// Once per test binary: the app folder for the log, and English texts to compare with.
+inline void initKioskTests()
+{
+    initProcessAppFolder();
+    core::setCurrentLanguage(core::Language::English);
+}
+
+inline const QString cafeWarehouse = QStringLiteral("66c9d8bbdd64788ffa011639");
+inline const QString cafeDesk = QStringLiteral("67a1b2c3d4e5f60300000001");
+
+inline kiosk::BasketCashDesk cafeCashDesk() { return {cafeDesk, cafeWarehouse}; }
+
+// The café's goods, attribute definitions and good ids.
+inline const core::Json &cafeData()
+{
+    static const core::Json data = sim::SimShop::sample().data();
+    return data;
+}
+inline const std::vector<core::AttributeDefinition> &cafeAttributes()
+{
+    static const std::vector<core::AttributeDefinition> definitions = core::attributeDefinitionsFromJson(cafeData()["attributes"]);
+    return definitions;
+}
+// The id of the café's good with this English name ("atb|1011").
+inline QString cafeGoodId(const char *englishName)
+{
+    for (const auto &good : cafeData()["goods"])
+        if (good.value("atb|1011", std::string()) == englishName)
+            return QString::fromStdString(good["_id"].get<std::string>());
+    qFatal("no good %s in the café", englishName);
+}
+inline core::KioskGood cafeGood(const char *englishName)
+{
+    for (const auto &good : cafeData()["goods"])
+        if (good.value("atb|1011", std::string()) == englishName)
+            return core::kioskGoodFromJson(good, std::span<const core::AttributeDefinition>(cafeAttributes()));
+    qFatal("no good %s in the café", englishName);
+}
+
+// A good as the server would send it: `fields` over a fresh id, a group and a name.
+inline core::KioskGood makeGood(core::Json fields)
+{
+    core::Json map = {{"_id", core::ObjectId::generate().toHex().toStdString()},
+                      {"groupID", "67a1b2c3d4e5f60100000001"},
+                      {"goodName", "Test good"}};
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        map[it.key()] = it.value();
+    return core::kioskGoodFromJson(map, std::span<const core::AttributeDefinition>(cafeAttributes()));
+}
+inline core::Json stockAt(double stock) { return {{"ware|" + cafeWarehouse.toStdString(), stock}}; }
+
+// Records every message; while `hold` is on, each dialog stays open until closeAll().
+class HoldingPresenter : public core::RecordingPresenter {
+public:
+    bool hold = false;
+    int open = 0;
+
+    QCoro::Task<> showMessage(QString title, QString text, bool showErrorIcon, bool showWarningIcon,
+                              std::optional<QString> closeLabel = std::nullopt) override
+    {
+        co_await RecordingPresenter::showMessage(title, text, showErrorIcon, showWarningIcon, closeLabel);
+        if (!hold)
+            co_return;
+        ++open;
+        const kiosk::Completion<> closed = closed_;
+        co_await closed.wait();
+    }
+
+    // Closes every open dialog (their waiters go on from the event loop).
+    void closeAll()
+    {
+        kiosk::Completion<> closed = closed_;
+        closed_ = {};
+        open = 0;
+        closed.complete();
+    }
+    // How many messages began with `text`.
+    int count(const QString &text) const
+    {
+        int n = 0;
+        for (const auto &m : messages)
+            n += m.text.startsWith(text) ? 1 : 0;
+        return n;
+    }
+
+private:
+    kiosk::Completion<> closed_;
+};
+
+// Runs the event loop for `ms` milliseconds.
+inline void spin(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+} // namespace brelo::test

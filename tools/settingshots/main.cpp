@@ -1,0 +1,271 @@
+// brelo-settingshots <folder> [theme]: the payment-terminal panel (new, saved, refused, editing a Saman Kish
+// and an Iran Kish terminal), its Send Test, delete and Saman Kish key dialogs, and the price-attribute and
+// bank-account pickers (loading and loaded) with the price-range dialog, in Persian and English. The pickers
+// and the bank names come from brelo-sim, run here on 127.0.0.1; nothing is ever sent to a terminal (the
+// Send Test question is answered No). Run it inside a loopback-only namespace (unshare -rn).
+#include "core/connectionglobals.h"
+#include "core/language.h"
+#include "core/lifetime.h"
+#include "core/localfile.h"
+#include "core/theme.h"
+#include "kiosk/ui/bankaccountpicker.h"
+#include "kiosk/ui/priceattributepicker.h"
+#include "kiosk/ui/serverchoiceview.h"
+#include "net/sharedcalls.h"
+#include "payment/paymentterminalstore.h"
+#include "payment/samankishkey.h"
+#include "payment/serversources.h"
+#include "payment/ui/samankishkeydialog.h"
+#include "payment/ui/terminalpanel.h"
+#include "sim/server/simserver.h"
+#include "widgets/dialogs.h"
+#include "widgets/overlayhost.h"
+#include "widgets/textinputdialog.h"
+#include "widgets/widgetstyle.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace brelo;
+using namespace brelo::payment;
+using namespace brelo::payment::ui;
+
+namespace {
+
+void settle(int rounds = 8)
+{
+    for (int i = 0; i < rounds; ++i) {
+        QApplication::processEvents();
+        QEventLoop loop;
+        QTimer::singleShot(40, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+// Waits (at most 5 s) until the condition holds, running the event loop meanwhile.
+template <typename Condition>
+bool waitUntil(Condition condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 5000)
+        settle(1);
+    return condition();
+}
+
+// Not the platform's protector: the shots must not touch the user's key file.
+class ShotProtector : public core::DataProtector {
+public:
+    QByteArray protect(const QByteArray &data, const QByteArray &) override { return data.toBase64(); }
+    QByteArray unprotect(const QByteArray &data, const QByteArray &) override { return QByteArray::fromBase64(data); }
+};
+
+QByteArray storedTerminal(int kind)
+{
+    return QStringLiteral(R"([{"id":"65a1b2c3d4e5f60718293a4b","terminalId":%1,"bankId":"67a1b2c3d4e5f60400000002",)"
+                          R"("ip":"192.168.1.50","port":"%2","iranKishDeviceSerial":%3,"iranKishTerminal":%4,)"
+                          R"("iranKishAcceptorNo":%5}])")
+        .arg(kind)
+        .arg(kind == PspKind::IranKish ? "8888" : "1197")
+        .arg(kind == PspKind::IranKish ? "\"000123456789\"" : "null", kind == PspKind::IranKish ? "\"12345678\"" : "null",
+             kind == PspKind::IranKish ? "\"4455\"" : "null")
+        .toUtf8();
+}
+
+struct Shots {
+    QString folder;
+    QString lang;
+    void save(QWidget *window, const QString &name)
+    {
+        settle();
+        window->grab().save(folder + QStringLiteral("/%1-%2.png").arg(name, lang));
+    }
+};
+
+// One panel over its own terminal file, in a fresh window.
+struct PanelScene {
+    QTemporaryDir dir;
+    SharedBankAccounts banks;
+    PaymentTerminalStore store{core::AppFolder(dir.path()), &banks};
+    ShotProtector protector;
+    SamanKishKeyStore key{core::AppFolder(dir.path()), protector};
+    QWidget window;
+    TerminalPanel *panel = nullptr;
+
+    explicit PanelScene(const QByteArray &stored = {})
+    {
+        if (!stored.isEmpty())
+            core::writeFileAtomically(dir.filePath(PaymentTerminalStore::fileName), stored);
+        window.setAutoFillBackground(true);
+        QPalette pal = window.palette();
+        pal.setColor(QPalette::Window, core::backgroundColor());
+        window.setPalette(pal);
+        window.resize(1280, 800);
+        widgets::OverlayHost::ensure(&window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(32, 24, 32, 24);
+        auto *title = widgets::plainLabel(core::pick(QStringLiteral("کارت خوان"), QStringLiteral("Payment Terminal")),
+                                          core::boldPrimaryTextStyle(), &window);
+        layout->addWidget(title);
+        TerminalPanelOptions o;
+        o.services.store = &store;
+        o.bankPicker = kiosk::ui::makeBankAccountPicker;
+        o.samanKey = &key;
+        panel = new TerminalPanel(o, &window);
+        layout->addWidget(panel, 1);
+        window.show();
+        waitUntil([this] { return !panel->showsLoading() && bankLoaded(); });
+    }
+    bool bankLoaded() const
+    {
+        auto *picker = qobject_cast<kiosk::ui::BankAccountPicker *>(panel->bankPicker());
+        return picker && picker->model().accounts().has_value();
+    }
+    void type(TerminalField field, const QString &text)
+    {
+        QWidget *editor = panel->box(field)->editor();
+        editor->setFocus();
+        QTest::keyClicks(editor, text);
+    }
+    void closeTopDialog()
+    {
+        if (auto *host = widgets::OverlayHost::of(&window))
+            if (auto *top = host->topDialog())
+                top->close(false);
+        settle(2);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("settingshots");
+    QDir().mkpath(folder);
+    QTemporaryDir appData; // the column file and the log go here, not into the shop's folder
+    core::setAppFolder(appData.path());
+    core::registerAppFonts(QStringLiteral(BRELO_SOURCE_DIR "/assets/fonts"));
+    // An optional second argument picks the built-in theme (1 dark, 2 and 3 light).
+    core::ensureThemeLoaded(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1);
+
+    sim::SimServer server(sim::SimShop::sample());
+    if (!server.start()) {
+        qCritical("brelo-settingshots: the simulator could not listen on 127.0.0.1");
+        return 1;
+    }
+    auto &globals = core::connectionGlobals();
+    globals.host = QStringLiteral("127.0.0.1");
+    globals.port = QString::number(server.port());
+    globals.databaseName = QStringLiteral("brelo_1405");
+    globals.setStandardTimeouts();
+    globals.apiToken = server.shop().issueToken();
+
+    for (auto language : {core::Language::Persian, core::Language::English}) {
+        core::setCurrentLanguage(language);
+        QApplication::setLayoutDirection(widgets::uiDirection());
+        net::clearBankListCache();
+        Shots shots{folder, core::languageCode(language)};
+
+        {
+            PanelScene scene;
+            scene.type(TerminalField::ip, QStringLiteral("192.168.1.50"));
+            scene.type(TerminalField::port, QStringLiteral("1362"));
+            shots.save(&scene.window, QStringLiteral("terminal-new"));
+            // Send Test asks first: the test is a real purchase. Answered No.
+            scene.panel->sendTestButton()->click();
+            shots.save(&scene.window, QStringLiteral("terminal-send-test-question"));
+            scene.closeTopDialog();
+            scene.panel->saveButton()->click();
+            shots.save(&scene.window, QStringLiteral("terminal-saved"));
+            scene.panel->box(TerminalField::ip)->editor()->setFocus();
+            scene.panel->saveButton()->click(); // a second terminal: refused
+            shots.save(&scene.window, QStringLiteral("terminal-already-assigned"));
+            scene.closeTopDialog();
+            core::launch(scene.panel->controller().deleteRow(scene.panel->controller().rows()->front()), QStringLiteral("shot"));
+            shots.save(&scene.window, QStringLiteral("terminal-delete-question"));
+            scene.closeTopDialog();
+        }
+        {
+            PanelScene scene;
+            scene.panel->saveButton()->click(); // no IP: refused on the button and the box
+            shots.save(&scene.window, QStringLiteral("terminal-refused"));
+        }
+        {
+            PanelScene scene(storedTerminal(PspKind::SamanKish));
+            scene.panel->controller().editRow(scene.panel->controller().rows()->front());
+            waitUntil([&] { return scene.bankLoaded(); });
+            shots.save(&scene.window, QStringLiteral("terminal-edit-saman"));
+            scene.panel->samanKeyButton()->click();
+            shots.save(&scene.window, QStringLiteral("saman-key-dialog"));
+            if (auto *dialog = scene.window.findChild<SamanKishKeyDialog *>()) {
+                QTest::keyClicks(dialog->keyBox()->editor(), QStringLiteral("0123abc"));
+                dialog->accept();
+                shots.save(&scene.window, QStringLiteral("saman-key-refused"));
+                dialog->keyBox()->setText(QString());
+                QTest::keyClicks(dialog->keyBox()->editor(), QStringLiteral("0123456789ABCDEF"));
+                dialog->accept();
+            }
+            shots.save(&scene.window, QStringLiteral("terminal-saman-key-set"));
+        }
+        {
+            PanelScene scene(storedTerminal(PspKind::IranKish));
+            scene.panel->controller().editRow(scene.panel->controller().rows()->front());
+            waitUntil([&] { return scene.bankLoaded(); });
+            shots.save(&scene.window, QStringLiteral("terminal-edit-irankish"));
+        }
+        {
+            // The pickers: the bank list held back so its ring shows, the price attributes loaded.
+            QWidget window;
+            window.setAutoFillBackground(true);
+            QPalette pal = window.palette();
+            pal.setColor(QPalette::Window, core::backgroundColor());
+            window.setPalette(pal);
+            window.resize(800, 420);
+            widgets::OverlayHost::ensure(&window);
+            window.setLayoutDirection(widgets::uiDirection());
+            auto *column = new QVBoxLayout(&window);
+            column->setContentsMargins(40, 30, 40, 30);
+            column->setSpacing(24);
+            auto *price = new kiosk::ui::PriceAttributePicker(
+                QStringLiteral("atb|1005"), {}, true,
+                core::pick(QStringLiteral("قیمت فروش پیش فرض"), QStringLiteral("Default sale price")), &window);
+            price->setFixedWidth(300);
+            column->addWidget(price);
+            net::clearBankListCache();
+            server.script(QStringLiteral("Bank/getAll"), sim::ScriptedReply::withFault(sim::ScriptedReply::Fault::hang).once());
+            auto *waiting = new kiosk::ui::BankAccountPicker(std::nullopt, {}, {}, &window);
+            waiting->setFixedWidth(300);
+            column->addWidget(waiting);
+            column->addStretch(1);
+            window.show();
+            waitUntil([&] { return price->model().attributes().has_value(); });
+            shots.save(&window, QStringLiteral("pickers-loading-bank"));
+            net::clearBankListCache();
+            auto *bank = new kiosk::ui::BankAccountPicker(
+                std::nullopt, {}, core::pick(QStringLiteral("نام بانک"), QStringLiteral("Bank name")), &window);
+            bank->setFixedWidth(300);
+            column->insertWidget(2, bank);
+            waitUntil([&] { return bank->model().accounts().has_value(); });
+            shots.save(&window, QStringLiteral("pickers-loaded"));
+            server.clearScripts();
+
+            widgets::showPriceRangeDialog(&window, {QStringLiteral("atb|1002"), QStringLiteral("atb|1005")},
+                                          kiosk::ui::priceAttributeChooser(), {});
+            settle();
+            waitUntil([&] {
+                const auto pickers = window.findChildren<kiosk::ui::PriceAttributePicker *>();
+                return pickers.size() == 3 && pickers.at(1)->model().attributes() && pickers.at(2)->model().attributes();
+            });
+            shots.save(&window, QStringLiteral("price-range-dialog"));
+        }
+    }
+    return 0;
+}
