@@ -263,8 +263,9 @@ QString timeoutMessage(HttpErrorKind kind, std::chrono::milliseconds limit)
 // The request body as QtNetwork reads it: once only. QtNetwork quietly sends a request again when
 // its connection closes before the reply (a kept-alive connection closed by the server, or one cut
 // after the server read the request); with a body it cannot rewind it fails instead, and the
-// client's retry rule alone decides. A redirect the server answered may rewind it: the server
-// asked for the request at another address and has not acted on it.
+// client's retry rule alone decides. Once the server's answer has come (its status is known) the
+// body may rewind: a redirect asks for the request at another address, and QtNetwork also rewinds
+// when a reply whose end is the connection's close ends, without sending anything again.
 class ReadOnceBody : public QIODevice {
 public:
     // Unbuffered: QIODevice keeps no copy of its own, so a rewind is the position alone.
@@ -273,8 +274,7 @@ public:
     bool isSequential() const override { return true; }
     bool reset() override
     {
-        const int status = reply_ ? reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
-        if (status < 300 || status > 399)
+        if (!reply_ || !reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
             return false;
         position_ = 0;
         return true;

@@ -1,5 +1,5 @@
 #pragma once
-// A raw HTTP peer on loopback for the tests: answers each request (once its head has arrived)
+// A raw HTTP peer on loopback for the tests: answers each request (once it has arrived whole)
 // with `head` after headDelayMs and `body` after a further bodyDelayMs, then closes unless told
 // not to. Records the request bytes and whether the client closed the connection. Hostile modes:
 // the body dripped one byte every dripIntervalMs, or an endless chunked body after the head.
@@ -28,10 +28,16 @@ public:
             QTcpSocket *s = server_.nextPendingConnection();
             ++connections;
             auto answered = std::make_shared<bool>(false);
+            auto seen = std::make_shared<QByteArray>(); // this connection's request
             QObject::connect(s, &QTcpSocket::disconnected, s, [this] { clientClosed = true; });
-            QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, answered] {
-                request += s->readAll();
-                if (!request.contains("\r\n\r\n") || *answered)
+            QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, answered, seen] {
+                const QByteArray bytes = s->readAll();
+                request += bytes;
+                *seen += bytes;
+                // Like any HTTP server, the answer comes once the whole request is in: the head
+                // and as many body bytes as its Content-Length names.
+                const qsizetype headEnd = seen->indexOf("\r\n\r\n");
+                if (headEnd < 0 || *answered || seen->size() < headEnd + 4 + bodyLengthOf(seen->left(headEnd)))
                     return;
                 *answered = true;
                 QTimer::singleShot(headDelayMs, s, [this, s] {
@@ -50,6 +56,16 @@ public:
     }
 
 private:
+    static qsizetype bodyLengthOf(const QByteArray &head)
+    {
+        for (const QByteArray &line : head.split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0 && line.left(colon).trimmed().compare("Content-Length", Qt::CaseInsensitive) == 0)
+                return line.mid(colon + 1).trimmed().toLongLong();
+        }
+        return 0;
+    }
+
     void writeBody(QTcpSocket *s)
     {
         if (endlessBody) {
