@@ -5,8 +5,13 @@
 #include "core/servertexts.h"
 
 #include <stdexcept>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
 
 namespace brelo::core {
+
+using namespace std::string_view_literals;
 
 namespace {
 constexpr const char *dataTypeNames[] = {"string", "int", "decimal", "boolean", "date", "list", "objectId"};
@@ -46,7 +51,7 @@ Json typedDefault(AttributeDataType type, const Json &defaultValue)
     return defaultValue;
 }
 
-const std::string warePrefix = "ware|";
+constexpr std::string_view warePrefix = "ware|";
 } // namespace
 
 QString attributeDataTypeName(AttributeDataType type)
@@ -118,47 +123,134 @@ AttributeDefinition copyAttributeDefinition(const AttributeDefinition &definitio
 }
 
 namespace {
-// The definitions with their keys as the good's map spells them, made once per reply list.
+// The definitions as each good of a reply list gets them (no value yet), and where each key of a
+// good's map goes, made once per list: a good is then read in one pass over its map, with one
+// hash lookup per key instead of a linear search of the map per definition.
 struct PreparedDefinitions {
-    std::span<const AttributeDefinition> definitions;
-    std::vector<std::optional<std::string>> keys;
+    std::vector<AttributeDefinition> blank;
+    std::unordered_map<std::string_view, size_t> firstByKey; // the first definition with that key
+    std::vector<size_t> nextWithKey;                         // the next definition with the same key
+    // The keys in the definitions' order (without the keyless ones): what the views of
+    // firstByKey point into; firstOfKey[k] is the first definition with keys[k], keyIndexOf[i]
+    // the place of definition i's key.
+    std::vector<std::string> keys;
+    std::vector<size_t> firstOfKey;
+    std::vector<size_t> keyIndexOf;
 
-    explicit PreparedDefinitions(std::span<const AttributeDefinition> list) : definitions(list)
+    explicit PreparedDefinitions(std::span<const AttributeDefinition> list)
     {
+        blank.reserve(list.size());
+        nextWithKey.assign(list.size(), noNext);
         keys.reserve(list.size());
-        for (const AttributeDefinition &d : list)
-            keys.push_back(d.id ? std::optional<std::string>(toStd(*d.id)) : std::nullopt);
+        keyIndexOf.assign(list.size(), noNext);
+        std::unordered_map<std::string_view, size_t> lastByKey;
+        for (size_t i = 0; i < list.size(); ++i) {
+            blank.push_back(copyAttributeDefinition(list[i]));
+            if (!list[i].id)
+                continue;
+            std::string key = toStd(*list[i].id);
+            if (const auto last = lastByKey.find(key); last != lastByKey.end()) {
+                nextWithKey[last->second] = i;
+                keyIndexOf[i] = keyIndexOf[last->second];
+                last->second = i;
+            } else {
+                keyIndexOf[i] = keys.size();
+                const std::string_view view = keys.emplace_back(std::move(key));
+                firstOfKey.push_back(i);
+                lastByKey.emplace(view, i);
+                firstByKey.emplace(view, i);
+            }
+        }
     }
+    static constexpr size_t noNext = size_t(-1);
+    PreparedDefinitions(const PreparedDefinitions &) = delete; // the views point into `keys`
+    PreparedDefinitions &operator=(const PreparedDefinitions &) = delete;
 };
 
-KioskGood readGood(const Json &map, const PreparedDefinitions *prepared)
+// The members of a good's map that the reader looks at, found in one pass.
+struct GoodMembers {
+    const Json *groupID = nullptr;
+    const Json *id = nullptr;
+    const Json *goodName = nullptr;
+    const Json *priceList = nullptr;
+    const Json *priceFormula = nullptr;
+};
+
+const Json *unlessNull(const Json &value) { return value.is_null() ? nullptr : &value; }
+
+// Reads a good from a map that it may take values out of (Source = Json: a reply read once, whose
+// texts then move into the good instead of being copied) or must leave as it is (const Json).
+template <typename Source>
+KioskGood readGood(Source &map, const PreparedDefinitions *prepared)
 {
+    constexpr bool mayTake = !std::is_const_v<Source>;
     if (!map.is_object())
         throw ModelError("a good must be a map");
     KioskGood good;
-    good.groupID = requiredObjectIdFromJson(requiredMember(map, "groupID"));
-    if (prepared) {
-        std::vector<AttributeDefinition> attributes;
-        attributes.reserve(prepared->definitions.size());
-        for (size_t i = 0; i < prepared->definitions.size(); ++i) {
-            AttributeDefinition copy = copyAttributeDefinition(prepared->definitions[i]);
-            if (const auto &key = prepared->keys[i]) {
-                if (const auto it = map.find(*key); it != map.end())
-                    copy.value = *it;
-            }
-            attributes.push_back(std::move(copy));
-        }
-        good.attributes = std::move(attributes);
-    }
-    Json stock = Json::object();
+    std::vector<AttributeDefinition> attributes;
+    if (prepared)
+        attributes = prepared->blank;
+    GoodMembers members;
+    Json stock; // made at the first stock key
+    size_t expected = 0;
     for (auto it = map.begin(); it != map.end(); ++it) {
-        if (it.key().starts_with(warePrefix))
-            stock[it.key()] = it.value();
+        // Views compare the length first: most keys are told apart without a memcmp call.
+        const std::string_view key = it.key();
+        auto &value = it.value();
+        bool member = true;
+        if (key == "groupID"sv)
+            members.groupID = unlessNull(value);
+        else if (key == "_id"sv)
+            members.id = &value;
+        else if (key == "goodName"sv)
+            members.goodName = unlessNull(value);
+        else if (key == "priceList"sv)
+            members.priceList = unlessNull(value);
+        else if (key == "priceFormula"sv)
+            members.priceFormula = unlessNull(value);
+        else
+            member = false;
+        const bool ware = key.starts_with(warePrefix);
+        // The value's last user takes it, unless the reader itself still looks at it.
+        const auto hand = [&](Json &to, bool last) {
+            if constexpr (mayTake) {
+                if (last && !member) {
+                    to = std::move(value);
+                    return;
+                }
+            }
+            to = value;
+        };
+        if (prepared) {
+            // Goods list their attributes in the definitions' order: the key after the last one
+            // found is tried first, and only a miss costs a hash lookup.
+            size_t first = PreparedDefinitions::noNext;
+            if (expected < prepared->keys.size() && prepared->keys[expected] == key) {
+                first = prepared->firstOfKey[expected];
+            } else if (const auto found = prepared->firstByKey.find(key); found != prepared->firstByKey.end()) {
+                first = found->second;
+            }
+            if (first != PreparedDefinitions::noNext) {
+                expected = prepared->keyIndexOf[first] + 1;
+                for (size_t i = first; i != PreparedDefinitions::noNext; i = prepared->nextWithKey[i])
+                    hand(attributes[i].value, !ware && prepared->nextWithKey[i] == PreparedDefinitions::noNext);
+            }
+        }
+        if (ware) {
+            if (stock.is_null())
+                stock = Json::object();
+            hand(stock[it.key()], true);
+        }
     }
-    if (!stock.empty())
+    if (!members.groupID)
+        failModel("groupID", "is required");
+    good.groupID = requiredObjectIdFromJson(*members.groupID);
+    if (prepared)
+        good.attributes = std::move(attributes);
+    if (!stock.is_null())
         good.stock = std::move(stock);
 
-    if (const Json *list = member(map, "priceList"); list && list->is_array()) {
+    if (const Json *list = members.priceList; list && list->is_array()) {
         std::vector<PriceListEntry> entries;
         entries.reserve(list->size());
         for (const Json &e : *list) {
@@ -170,7 +262,7 @@ KioskGood readGood(const Json &map, const PreparedDefinitions *prepared)
         }
         good.priceList = std::move(entries);
     }
-    if (const Json *list = member(map, "priceFormula"); list && list->is_array()) {
+    if (const Json *list = members.priceFormula; list && list->is_array()) {
         std::vector<PriceFormulaRow> rows;
         rows.reserve(list->size());
         for (const Json &e : *list) {
@@ -182,9 +274,13 @@ KioskGood readGood(const Json &map, const PreparedDefinitions *prepared)
     }
     // "_id" that is no id leaves the good without one; "regDate" and the rows' "regDate" and
     // "userId" are read leniently by the server's rules (any value will do) and not kept.
-    if (const auto it = map.find("_id"); it != map.end() && it->is_string())
-        good.id = objectIdFromText(fromStd(it->get_ref<const std::string &>()));
-    good.goodName = optionalText(map, "goodName").value_or(QString());
+    if (members.id && members.id->is_string())
+        good.id = objectIdFromJson(*members.id);
+    if (members.goodName) {
+        if (!members.goodName->is_string())
+            throw Json::type_error::create(302, "\"goodName\" must be a text", members.goodName);
+        good.goodName = fromStd(members.goodName->get_ref<const std::string &>());
+    }
     return good;
 }
 } // namespace
@@ -197,7 +293,9 @@ KioskGood kioskGoodFromJson(const Json &map, std::optional<std::span<const Attri
     return readGood(map, &prepared);
 }
 
-std::vector<KioskGood> kioskGoodsFromJson(const Json &list, std::optional<std::span<const AttributeDefinition>> definitions)
+namespace {
+template <typename Source>
+std::vector<KioskGood> readGoods(Source &list, std::optional<std::span<const AttributeDefinition>> definitions)
 {
     if (!list.is_array())
         throw ModelError("the goods must be a list");
@@ -206,9 +304,20 @@ std::vector<KioskGood> kioskGoodsFromJson(const Json &list, std::optional<std::s
         prepared.emplace(*definitions);
     std::vector<KioskGood> goods;
     goods.reserve(list.size());
-    for (const Json &map : list)
+    for (auto &map : list)
         goods.push_back(readGood(map, prepared ? &*prepared : nullptr));
     return goods;
+}
+} // namespace
+
+std::vector<KioskGood> kioskGoodsFromJson(const Json &list, std::optional<std::span<const AttributeDefinition>> definitions)
+{
+    return readGoods(list, definitions);
+}
+
+std::vector<KioskGood> kioskGoodsFromJson(Json &&list, std::optional<std::span<const AttributeDefinition>> definitions)
+{
+    return readGoods(list, definitions);
 }
 
 QHash<QString, AttributeDefinition> attributeDefinitionsByKey(const KioskGood &good)

@@ -76,6 +76,9 @@ KioskGood kioskGoodFromJson(const Json &map,
 // Every good of a reply list, with the same definitions; one bad good fails the whole list.
 std::vector<KioskGood> kioskGoodsFromJson(const Json &list,
                                           std::optional<std::span<const AttributeDefinition>> definitions = std::nullopt);
+// The same for a list read once: its values move into the goods instead of being copied.
+std::vector<KioskGood> kioskGoodsFromJson(Json &&list,
+                                          std::optional<std::span<const AttributeDefinition>> definitions = std::nullopt);
 
 // The good's definitions by attribute key (a later one replaces an earlier one of the same key);
 // definitions without an id are left out.

@@ -19,7 +19,9 @@ inline QString fromStd(const std::string &s) { return QString::fromStdString(s);
 constexpr int maxJsonDepth = 256;
 
 // Parses UTF-8 JSON text; nullopt (and the parser's message in *error) when it is not JSON or
-// nests deeper than maxJsonDepth.
+// nests deeper than maxJsonDepth. Reads exactly as nlohmann's parser does (key order, a repeated
+// key's last value in its first place, unsigned and signed integers, reals), only faster. A text
+// whose buffer has 64 bytes to spare past its end is read in place, any other is copied once.
 std::optional<Json> parseJson(const QByteArray &bytes, QString *error = nullptr);
 
 // The one text form of a value: a text as it is, numbers as JSON writes them (reals keep ".0"),

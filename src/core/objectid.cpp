@@ -2,17 +2,21 @@
 
 #include <QDateTime>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <atomic>
 #include <stdexcept>
 
 namespace brelo::core {
 
 namespace {
-const QRegularExpression &idPattern()
+int hexDigit(char c)
 {
-    static const QRegularExpression re(QStringLiteral("^[a-fA-F0-9]{24}$"));
-    return re;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
 struct ProcessUnique {
@@ -33,15 +37,33 @@ ProcessUnique &processUnique()
 }
 } // namespace
 
-std::optional<ObjectId> ObjectId::fromHex(const QString &hex)
+std::optional<ObjectId> ObjectId::fromHex(std::string_view hex)
 {
-    if (!idPattern().match(hex).hasMatch())
+    if (hex.size() != 24)
         return std::nullopt;
     ObjectId id;
-    const QByteArray raw = QByteArray::fromHex(hex.toLatin1());
-    for (int i = 0; i < 12; ++i)
-        id.bytes_[size_t(i)] = std::uint8_t(raw[i]);
+    for (size_t i = 0; i < 12; ++i) {
+        const int high = hexDigit(hex[2 * i]);
+        const int low = hexDigit(hex[2 * i + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        id.bytes_[i] = std::uint8_t(high << 4 | low);
+    }
     return id;
+}
+
+std::optional<ObjectId> ObjectId::fromHex(const QString &hex)
+{
+    if (hex.size() != 24)
+        return std::nullopt;
+    char latin[24];
+    for (int i = 0; i < 24; ++i) {
+        const char16_t c = hex[i].unicode();
+        if (c > 0x7f)
+            return std::nullopt;
+        latin[i] = char(c);
+    }
+    return fromHex(std::string_view(latin, 24));
 }
 
 ObjectId ObjectId::generate(qint64 secondsSinceEpoch)
@@ -102,7 +124,11 @@ std::optional<ObjectId> objectIdFromJson(const Json &value)
         return std::nullopt;
     if (!value.is_string())
         throw Json::type_error::create(302, "an object id must be a text", &value);
-    return objectIdFromText(fromStd(value.get_ref<const std::string &>()));
+    // Nearly every id arrives as its plain 24 digits: read those without a detour through QString.
+    const std::string &text = value.get_ref<const std::string &>();
+    if (auto id = ObjectId::fromHex(std::string_view(text)))
+        return id;
+    return objectIdFromText(fromStd(text));
 }
 
 ObjectId requiredObjectIdFromJson(const Json &value)

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace brelo::core {
 
@@ -12,6 +13,7 @@ class ObjectId {
 public:
     ObjectId() = default; // all zero
     static std::optional<ObjectId> fromHex(const QString &hex); // exactly 24 hex digits, any case
+    static std::optional<ObjectId> fromHex(std::string_view hex);
     // A fresh id: 4 bytes of seconds (big-endian), 5 process-unique bytes, a 3-byte counter.
     static ObjectId generate(qint64 secondsSinceEpoch);
     static ObjectId generate(); // for the current time

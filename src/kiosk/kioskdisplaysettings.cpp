@@ -89,7 +89,7 @@ Json kioskDisplaySettingsToJson(const KioskDisplaySettings &settings)
 QCoro::Task<KioskDisplaySettings> fetchKioskDisplaySettings()
 {
     try {
-        const auto reply = co_await net::createApiClient(1, false).post(QStringLiteral("QuickGoodsSelection/getKioskSettings"));
+        const auto reply = co_await net::createApiClient().post(QStringLiteral("QuickGoodsSelection/getKioskSettings"));
         if (reply.isOkWithBody())
             co_return kioskDisplaySettingsFromJson(reply.body);
     } catch (const std::exception &e) {

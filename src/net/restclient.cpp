@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <cstring>
+#include <limits>
 #include <qcoronetworkreply.h>
 #include <qcorotimer.h>
 
@@ -229,6 +230,9 @@ struct AttemptWatch {
     enum class Phase { connecting, sending, receiving };
     Phase phase = Phase::connecting;
     std::optional<HttpErrorKind> abortedAs;
+    bool pastDeadline = false;
+    QString tooLarge; // set when the reply passed the size cap: what the server announced or sent
+    qint64 replyBytes = 0;
     bool headersReceived = false;
     qint64 uploaded = 0;
     bool newConnection = false; // QtNetwork opened a connection for this request
@@ -237,6 +241,7 @@ struct AttemptWatch {
     QElapsedTimer clock;
     qint64 activityAt = 0;
     QTimer timer;
+    QTimer deadline;
 };
 
 struct ReplyDeleter {
@@ -255,13 +260,25 @@ QString timeoutMessage(HttpErrorKind kind, std::chrono::milliseconds limit)
     return QStringLiteral("The request %1 took longer than %2 ms").arg(QLatin1String(what)).arg(limit.count());
 }
 
-// A body that can be read once only: QtNetwork then cannot quietly send the request a second
-// time when the connection drops before the reply (it does so for any resettable body).
+// The request body as QtNetwork reads it: once only. QtNetwork quietly sends a request again when
+// its connection closes before the reply (a kept-alive connection closed by the server, or one cut
+// after the server read the request); with a body it cannot rewind it fails instead, and the
+// client's retry rule alone decides. Once the server's answer has come (its status is known) the
+// body may rewind: a redirect asks for the request at another address, and QtNetwork also rewinds
+// when a reply whose end is the connection's close ends, without sending anything again.
 class ReadOnceBody : public QIODevice {
 public:
-    explicit ReadOnceBody(QByteArray data) : data_(std::move(data)) { open(QIODevice::ReadOnly); }
+    // Unbuffered: QIODevice keeps no copy of its own, so a rewind is the position alone.
+    explicit ReadOnceBody(QByteArray data) : data_(std::move(data)) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    void setReply(QNetworkReply *reply) { reply_ = reply; }
     bool isSequential() const override { return true; }
-    bool reset() override { return false; }
+    bool reset() override
+    {
+        if (!reply_ || !reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+            return false;
+        position_ = 0;
+        return true;
+    }
     qint64 bytesAvailable() const override { return data_.size() - position_ + QIODevice::bytesAvailable(); }
 
 protected:
@@ -277,6 +294,7 @@ protected:
 private:
     QByteArray data_;
     qint64 position_ = 0;
+    QPointer<QNetworkReply> reply_;
 };
 
 HttpError sentMark(HttpError error, const AttemptWatch &watch)
@@ -293,29 +311,27 @@ QCoro::Task<HttpResponse> runAttempt(std::shared_ptr<const ApiClient::Config> co
     for (const auto &[name, value] : request.headers)
         qrequest.setRawHeader(name, value.isNull() ? QByteArray("") : value); // a null value would drop the header
 
-    // Declared so that they go in this order: the reply, its manager, then the body it read.
-    std::unique_ptr<ReadOnceBody> onceBody;
+    // Every body, an empty one too, is one QtNetwork cannot replay (see ReadOnceBody).
+    auto *body = new ReadOnceBody(request.body);
+    qrequest.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+    qrequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    // Declared so that the reply goes before its manager.
     std::unique_ptr<QNetworkAccessManager> ownNetwork;
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply;
-    if (!config->resendAllowed) {
-        // A fresh connection of its own (never a stale pooled one) and a body that cannot be
-        // replayed: the request reaches the server at most once.
+    QNetworkAccessManager *network = &restNetwork();
+    if (config->delivery == Delivery::atMostOnce) {
+        // A fresh connection of its own: never a pooled one that the server may close under it.
         ownNetwork = std::make_unique<QNetworkAccessManager>();
         ownNetwork->setProxy(QNetworkProxy::NoProxy);
         qrequest.setRawHeader("Connection", "close");
-        qrequest.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
-        qrequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-        onceBody = std::make_unique<ReadOnceBody>(request.body);
-        reply.reset(ownNetwork->sendCustomRequest(qrequest, request.method, onceBody.get()));
-    } else {
-        auto &network = restNetwork();
-        if (request.method == "POST")
-            reply.reset(network.post(qrequest, request.body));
-        else if (request.method == "GET" && request.body.isEmpty())
-            reply.reset(network.get(qrequest));
-        else
-            reply.reset(network.sendCustomRequest(qrequest, request.method, request.body));
+        network = ownNetwork.get();
     }
+    // post() for POST: a redirect by 301 or 302 then turns it into a GET, as for any web client.
+    reply.reset(request.method == "POST" ? network->post(qrequest, body)
+                                         : network->sendCustomRequest(qrequest, request.method, body));
+    // The body lives as long as the reply that reads it, however the reply goes.
+    body->setParent(reply.get());
+    body->setReply(reply.get());
 
     auto watch = std::make_shared<AttemptWatch>();
     QByteArray received;
@@ -378,25 +394,49 @@ QCoro::Task<HttpResponse> runAttempt(std::shared_ptr<const ApiClient::Config> co
             probe->connectToHost(request.url.host(), quint16(request.url.port(80)));
         }
     });
-    QObject::connect(r, &QNetworkReply::uploadProgress, r, [watch, enter](qint64 sent, qint64 total) {
+    // The body's own size, not the progress total: QtNetwork may report that as unknown.
+    QObject::connect(r, &QNetworkReply::uploadProgress, r, [watch, enter, bodySize](qint64 sent, qint64) {
         if (sent <= 0 || watch->phase == AttemptWatch::Phase::receiving)
             return;
         watch->uploaded = sent;
-        enter(sent >= total ? AttemptWatch::Phase::receiving : AttemptWatch::Phase::sending);
+        enter(sent >= bodySize ? AttemptWatch::Phase::receiving : AttemptWatch::Phase::sending);
     });
     QObject::connect(r, &QNetworkReply::requestSent, r, [watch, enter, bodySize] {
         if (watch->phase == AttemptWatch::Phase::receiving)
             return;
         enter(watch->uploaded >= bodySize ? AttemptWatch::Phase::receiving : AttemptWatch::Phase::sending);
     });
-    QObject::connect(r, &QNetworkReply::metaDataChanged, r, [watch, enter] {
+    const qint64 cap = config->limits.maxReplyBytes;
+    const auto refuseLarger = [w = watch.get(), r](QString what) {
+        if (w->abortedAs)
+            return;
+        w->tooLarge = std::move(what);
+        w->abortedAs = HttpErrorKind::unknown;
+        r->abort();
+    };
+    QObject::connect(r, &QNetworkReply::metaDataChanged, r, [watch, enter, r, cap, refuseLarger, &received, &options] {
         watch->headersReceived = true;
         enter(AttemptWatch::Phase::receiving);
+        bool announced = false;
+        const qint64 length = r->rawHeader("Content-Length").trimmed().toLongLong(&announced);
+        if (!announced)
+            return;
+        if (length > cap) {
+            refuseLarger(QStringLiteral("it announced %1 bytes").arg(length));
+        } else if (!options.sink && length > 0 && r->rawHeader("Content-Encoding").isEmpty()) {
+            // Room for the whole body and the JSON reader's look-ahead: no regrowing, no copy.
+            received.reserve(qsizetype(length) + 64);
+        }
     });
-    QObject::connect(r, &QNetworkReply::readyRead, r, [watch, enter, r, &received, &options] {
+    QObject::connect(r, &QNetworkReply::readyRead, r, [watch, enter, r, cap, refuseLarger, &received, &options] {
         watch->headersReceived = true;
         enter(AttemptWatch::Phase::receiving);
         const QByteArray chunk = r->readAll();
+        watch->replyBytes += chunk.size();
+        if (watch->replyBytes > cap) {
+            refuseLarger(QStringLiteral("more than %1 bytes arrived").arg(cap));
+            return;
+        }
         if (options.sink)
             options.sink(chunk);
         else
@@ -406,6 +446,17 @@ QCoro::Task<HttpResponse> runAttempt(std::shared_ptr<const ApiClient::Config> co
         QObject::connect(r, &QNetworkReply::downloadProgress, r, options.onProgress);
     watch->clock.start();
     enter(AttemptWatch::Phase::connecting);
+    // The idle limits above restart with every byte; the deadline does not, so a server that
+    // trickles its reply cannot hold the attempt past it.
+    watch->deadline.setSingleShot(true);
+    QObject::connect(&watch->deadline, &QTimer::timeout, r, [w = watch.get(), r, kindOf] {
+        if (w->abortedAs)
+            return;
+        w->pastDeadline = true;
+        w->abortedAs = kindOf(w->phase);
+        r->abort();
+    });
+    watch->deadline.start(int(std::min<qint64>(config->limits.deadline.count(), std::numeric_limits<int>::max())));
     const int cancelId = cancel.onCancel([watch, r] {
         if (!r->isFinished()) {
             watch->abortedAs = HttpErrorKind::cancel;
@@ -416,11 +467,18 @@ QCoro::Task<HttpResponse> runAttempt(std::shared_ptr<const ApiClient::Config> co
     co_await qCoro(r).waitForFinished();
     cancel.removeCallback(cancelId);
     watch->timer.stop();
-    if (r->isOpen() && r->bytesAvailable() > 0) {
-        if (options.sink)
-            options.sink(r->readAll());
-        else
-            received += r->readAll();
+    watch->deadline.stop();
+    if (!watch->abortedAs && r->isOpen() && r->bytesAvailable() > 0) {
+        const QByteArray rest = r->readAll();
+        watch->replyBytes += rest.size();
+        if (watch->replyBytes > cap) {
+            watch->tooLarge = QStringLiteral("more than %1 bytes arrived").arg(cap);
+            watch->abortedAs = HttpErrorKind::unknown;
+        } else if (options.sink) {
+            options.sink(rest);
+        } else {
+            received += rest;
+        }
     }
 
     std::optional<HttpResponse> response;
@@ -433,11 +491,22 @@ QCoro::Task<HttpResponse> runAttempt(std::shared_ptr<const ApiClient::Config> co
         response = std::move(answer);
     }
 
+    if (!watch->tooLarge.isEmpty()) {
+        // The same reply would come again: not worth a second attempt. Nothing of it is kept.
+        if (response)
+            response->rawBody.clear();
+        throw sentMark(HttpError(HttpErrorKind::unknown, std::move(request), std::move(response),
+                                 QStringLiteral("The reply is larger than its limit of %1 bytes").arg(cap),
+                                 watch->tooLarge, false, false),
+                       *watch);
+    }
     if (watch->abortedAs) {
         const HttpErrorKind kind = *watch->abortedAs;
-        const QString message = kind == HttpErrorKind::cancel
-            ? QStringLiteral("The request was cancelled: %1").arg(cancel.reason())
-            : timeoutMessage(kind, limitOf(watch->phase));
+        const QString message = kind == HttpErrorKind::cancel ? QStringLiteral("The request was cancelled: %1").arg(cancel.reason())
+                              : watch->pastDeadline
+                                  ? QStringLiteral("The request took longer than its deadline of %1 ms")
+                                        .arg(config->limits.deadline.count())
+                                  : timeoutMessage(kind, limitOf(watch->phase));
         throw sentMark(HttpError(kind, std::move(request), std::move(response), message, r->errorString()), *watch);
     }
 
@@ -469,13 +538,13 @@ QCoro::Task<HttpResponse> runAttempt(std::shared_ptr<const ApiClient::Config> co
     }
     if (!decoded)
         throw sentMark(HttpError(HttpErrorKind::unknown, std::move(request), std::move(response),
-                        QStringLiteral("The reply is not valid JSON"), QStringLiteral("FormatException: ") + decodeError,
-                        true), *watch);
+                        QStringLiteral("The reply is not valid JSON"), decodeError, true), *watch);
     co_return std::move(*response);
 }
 
-// Builds one attempt as the request hook does: address, headers, body, start stamp. Throws an
-// HttpError (not retryable) for a request that must not go out at all.
+// Builds one attempt: its address (a relative path after the base address), the three headers
+// with the token as it is now, the body and the start stamp. Throws an HttpError (not retryable)
+// for a request that must not go out at all.
 ApiRequest buildAttempt(const ApiClient::Config &config, const QByteArray &method, const QString &path,
                         const QByteArray &body)
 {
@@ -546,7 +615,7 @@ QCoro::Task<HttpResponse> runCall(std::shared_ptr<const ApiClient::Config> confi
 
 } // namespace
 
-ApiClient::ApiClient(int retries, bool sendsJson, bool resendAllowed)
+ApiClient::ApiClient(int retries, CallLimits limits)
 {
     if (retries < 0)
         throw std::invalid_argument("[retries] cannot be less than 0");
@@ -554,14 +623,31 @@ ApiClient::ApiClient(int retries, bool sendsJson, bool resendAllowed)
     const auto bound = restEnvironment().unsetTimeoutBound;
     auto config = std::make_shared<Config>();
     config->retries = retries;
-    config->sendsJson = sendsJson;
-    config->resendAllowed = resendAllowed;
+    config->limits = limits;
     config->baseUrl = apiBaseUrl();
     config->databaseName = globals.databaseName;
     config->connectTimeout = globals.connectTimeout.value_or(bound);
     config->sendTimeout = globals.sendTimeout.value_or(bound);
     config->receiveTimeout = globals.receiveTimeout.value_or(bound);
     config_ = std::move(config);
+}
+
+ApiClient ApiClient::atMostOnce(CallLimits limits)
+{
+    ApiClient client(0, limits);
+    auto config = std::make_shared<Config>(*client.config_);
+    config->delivery = Delivery::atMostOnce;
+    client.config_ = std::move(config);
+    return client;
+}
+
+ApiClient ApiClient::withLimits(CallLimits limits) const
+{
+    ApiClient client = *this;
+    auto config = std::make_shared<Config>(*config_);
+    config->limits = limits;
+    client.config_ = std::move(config);
+    return client;
 }
 
 QCoro::Task<HttpResponse> ApiClient::post(const QString &path, std::optional<Json> body, CancelToken cancel,
@@ -579,12 +665,10 @@ QCoro::Task<HttpResponse> ApiClient::get(const QString &path, std::optional<Json
 QCoro::Task<HttpResponse> ApiClient::send(QByteArray method, QString path, std::optional<Json> body,
                                           CancelToken cancel, RequestOptions options) const
 {
-    // With sends-JSON off the body is handed over as it is, and the transport writes a map as
-    // JSON anyway; both roads give the same bytes.
     return runCall(config_, std::move(method), std::move(path), encodeBody(body), std::move(cancel),
                    std::move(options));
 }
 
-ApiClient createApiClient(int retries, bool sendsJson) { return ApiClient(retries, sendsJson); }
+ApiClient createApiClient(int retries) { return ApiClient(retries); }
 
 } // namespace brelo::net

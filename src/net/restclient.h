@@ -1,7 +1,7 @@
 #pragma once
 // The one REST client every server call goes through: base address, the three headers, the
-// connect/send/receive time-outs, the JSON body rule, one retry after 6 s and one log line per
-// failed attempt.
+// connect/send/receive time-outs, a deadline and a reply-size cap per call, the JSON body rule, one
+// retry after 6 s (the only way a request is ever sent again) and one log line per failed attempt.
 #include "core/clock.h"
 #include "core/json.h"
 
@@ -69,13 +69,18 @@ public:
     const QString &underlying() const { return underlying_; }
     // The reply could not be decoded: never worth a second attempt.
     bool isFormatError() const { return formatError_; }
-    // False for requests refused before anything was sent (a bad header, a foreign address).
+    // False for requests refused before anything was sent (a bad header, a foreign address) and
+    // for replies a second attempt would only repeat (one past the call's size cap).
     bool isRetryable() const { return retryable_; }
     bool isCancellation() const { return kind_ == HttpErrorKind::cancel; }
     // The whole request had been handed to the server when the attempt failed, so the server may
     // have acted on it although no usable answer came back.
     bool wholeRequestSent() const { return wholeRequestSent_; }
     void setWholeRequestSent(bool sent) { wholeRequestSent_ = sent; }
+    // Whether the server may have acted on the request although the call failed: it had the whole
+    // request and gave no status that refuses it. What an at-most-once caller must look up rather
+    // than send again.
+    bool outcomeUnknown() const { return wholeRequestSent_ && kind_ != HttpErrorKind::badResponse; }
 
 private:
     HttpErrorKind kind_;
@@ -128,21 +133,54 @@ struct RestEnvironment {
 RestEnvironment &restEnvironment();
 QNetworkAccessManager &restNetwork();
 
+// How far one attempt of a call may go, whatever the server's pace: the whole attempt (connect,
+// send and every byte of the reply) ends by `deadline`, and a reply body longer than
+// `maxReplyBytes` (counted as decoded, or announced longer by its Content-Length) ends it at once.
+// The idle time-outs of the connection state still apply within the deadline.
+struct CallLimits {
+    std::chrono::milliseconds deadline{60000};
+    qint64 maxReplyBytes = 4 * 1024 * 1024;
+
+    // Every call that names no other: settings, desks, banks, years, tokens, version gates,
+    // customers, price attributes and the sale; their honest replies are a few kilobytes.
+    static CallLimits standard() { return {}; }
+    // Records that carry pictures as Base64 text: the store information (logo, QR image) and the
+    // print designs (image elements).
+    static CallLimits withPictures() { return {std::chrono::milliseconds(60000), 16 * 1024 * 1024}; }
+    // Goods lists, the largest honest replies: about 0.9 KB a good, so room for some 35,000 goods.
+    static CallLimits goodsList() { return {std::chrono::milliseconds(120000), 32 * 1024 * 1024}; }
+    // The updater's package, streamed to a file and never held in memory: the cap guards the disk
+    // and the deadline a package trickled in; 1 GiB in 30 minutes asks only 0.6 MB/s of the LAN.
+    static CallLimits updatePackage() { return {std::chrono::milliseconds(30 * 60 * 1000), qint64(1) << 30}; }
+};
+
 // Optional streaming of the reply body (downloads): the body goes to the sink, not into memory.
 struct RequestOptions {
     std::function<void(const QByteArray &chunk)> sink;
     std::function<void(qint64 received, qint64 total)> onProgress;
 };
 
+// Whether a request may be sent again. No request is ever sent again by the HTTP layer (a body
+// it cannot replay): only the client's retry rule repeats a request, and only a retryable one.
+enum class Delivery {
+    retryable,  // the retry rule may send it once more after 6 s
+    atMostOnce, // reaches the server at most once: a connection of its own, never retried
+};
+
 class ApiClient {
 public:
     // Captures the base address, database name and time-outs now; the token is read per attempt.
-    // With resendAllowed off the request reaches the server at most once per attempt: its own
-    // fresh connection and a body the transport cannot replay (for saving a sale).
-    explicit ApiClient(int retries = 1, bool sendsJson = true, bool resendAllowed = true);
+    explicit ApiClient(int retries = 1, CallLimits limits = CallLimits::standard());
+    // For a request that must reach the server at most once (the admin password, a sale): it goes
+    // on a fresh connection of its own and is never retried; when it fails,
+    // HttpError::outcomeUnknown() tells whether the server may have acted on it.
+    static ApiClient atMostOnce(CallLimits limits = CallLimits::standard());
+    // The same client with a call's own deadline and size cap.
+    ApiClient withLimits(CallLimits limits) const;
 
     int retries() const { return config_->retries; }
-    bool sendsJson() const { return config_->sendsJson; }
+    Delivery delivery() const { return config_->delivery; }
+    const CallLimits &limits() const { return config_->limits; }
     const QString &baseUrl() const { return config_->baseUrl; }
 
     // A body that is a JSON text is sent raw and unquoted; any other body as JSON text.
@@ -155,8 +193,8 @@ public:
 
     struct Config {
         int retries = 1;
-        bool sendsJson = true;
-        bool resendAllowed = true;
+        Delivery delivery = Delivery::retryable;
+        CallLimits limits;
         QString baseUrl;
         QString databaseName;
         std::chrono::milliseconds connectTimeout{8000};
@@ -169,6 +207,6 @@ private:
 };
 
 // Refuses a negative retry count with std::invalid_argument("[retries] cannot be less than 0").
-ApiClient createApiClient(int retries = 1, bool sendsJson = true);
+ApiClient createApiClient(int retries = 1);
 
 } // namespace brelo::net

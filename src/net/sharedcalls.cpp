@@ -124,7 +124,8 @@ QCoro::Task<> fetchSalesroomInfo()
         const QString databaseName = core::connectionGlobals().databaseName;
         Json body = Json::object();
         body["dbName"] = databaseName.isEmpty() ? Json(nullptr) : Json(databaseName);
-        const auto reply = co_await createApiClient().post(QStringLiteral("SalesroomInfo/getInfo"), body);
+        const auto reply = co_await createApiClient().withLimits(CallLimits::withPictures()).post(
+            QStringLiteral("SalesroomInfo/getInfo"), body);
         if (reply.isOkWithBody())
             storeInfoCache() = core::storeInfoFromJson(replyPayload(reply.body));
     } catch (const std::exception &e) {
@@ -182,7 +183,8 @@ QCoro::Task<> reloadBankList()
 QCoro::Task<std::optional<std::vector<core::KioskGood>>> fetchGoodsByIds(QList<core::ObjectId> ids)
 {
     try {
-        const auto reply = co_await createApiClient().post(QStringLiteral("Good/getGoodByIDs"), idList(ids));
+        auto reply = co_await createApiClient().withLimits(CallLimits::goodsList()).post(
+            QStringLiteral("Good/getGoodByIDs"), idList(ids));
         if (!reply.isOkWithBody())
             co_return std::nullopt;
         if (!reply.body.is_object())
@@ -198,7 +200,8 @@ QCoro::Task<std::optional<std::vector<core::KioskGood>>> fetchGoodsByIds(QList<c
         std::optional<std::span<const core::AttributeDefinition>> shared;
         if (definitions)
             shared = std::span<const core::AttributeDefinition>(*definitions);
-        std::vector<core::KioskGood> result = core::kioskGoodsFromJson(*goods, shared);
+        // The reply is read once: its values move into the goods.
+        std::vector<core::KioskGood> result = core::kioskGoodsFromJson(std::move(reply.body.at("goods")), shared);
         co_return result;
     } catch (const std::exception &e) {
         logFailure("Get Good By IDs Exception: ", e);
@@ -224,7 +227,8 @@ QCoro::Task<std::optional<core::PrintDesign>> fetchPrintDesign(std::optional<Scr
 {
     QString failure;
     try {
-        const auto reply = co_await createApiClient().post(QStringLiteral("PrintDesignSettings/getDesign"), Json(designId));
+        const auto reply = co_await createApiClient().withLimits(CallLimits::withPictures()).post(
+            QStringLiteral("PrintDesignSettings/getDesign"), Json(designId));
         if (!reply.isOkWithBody())
             co_return std::nullopt;
         co_return core::printDesignFromJson(replyPayload(reply.body));
@@ -314,9 +318,8 @@ QCoro::Task<SaleSaveReply> saveSale(core::SaleHeader header, std::vector<Json> l
     }
     result.status = core::ApiStatus::serverException;
     try {
-        // Sent once, never again by itself: a second attempt could store a second document for
-        // one card payment.
-        const ApiClient client(0, true, false);
+        // At most once: a second arrival could store a second document for one card payment.
+        const ApiClient client = ApiClient::atMostOnce();
         const auto reply = co_await client.post(QStringLiteral("Sale/save"), core::saleDocumentToJson(header, lines));
         if (reply.status == 200 && reply.hasBody()) {
             result.status = core::ApiStatus::none;
@@ -328,7 +331,7 @@ QCoro::Task<SaleSaveReply> saveSale(core::SaleHeader header, std::vector<Json> l
         }
     } catch (const HttpError &e) {
         logFailure("Save Sale Exception: ", e);
-        result.outcomeUnknown = e.wholeRequestSent() && e.kind() != HttpErrorKind::badResponse;
+        result.outcomeUnknown = e.outcomeUnknown();
     } catch (const std::exception &e) {
         logFailure("Save Sale Exception: ", e);
     }

@@ -49,8 +49,9 @@ QCoro::Task<bool> downloadKioskUpdate(ProgressCallback onProgress)
             if (onProgress)
                 onProgress(received, total > 0 ? total : -1);
         };
-        // No retry: a second attempt would write into the same package.
-        const ApiClient client = createApiClient(0);
+        // No retry: a second attempt would write into the same package. The package is the one
+        // large download: streamed to the file, under its own cap and deadline.
+        const ApiClient client = createApiClient(0).withLimits(CallLimits::updatePackage());
         const Json body = {{"partName", "kiosk"}};
         const HttpResponse response = co_await client.get(QStringLiteral("Updater/downloadFile"), body, {}, options);
         const QByteArray encoding = response.header("Content-Encoding").trimmed().toLower();

@@ -1,5 +1,6 @@
 #include "payment/behpardakht.h"
 
+#include "payment/replyreaders.h"
 #include "payment/wirecodec.h"
 
 namespace brelo::payment {
@@ -21,39 +22,36 @@ QByteArray sevenBit(const QString &text)
     return out;
 }
 
-class BehReader : public ReplyReader {
-public:
-    QByteArray buffer;
-    QByteArray packet;
-
-    ReadStep received(const QByteArray &chunk, const std::function<void(const QByteArray &)> &) override
-    {
-        buffer.append(chunk);
-        return examine();
-    }
-    ReadStep examine()
-    {
-        if (buffer.size() <= 3)
-            return ReadStep::wait();
-        const auto length = strictDigits(buffer, 4);
-        if (!length || *length <= 5)
-            return ReadStep::fail(QStringLiteral("Invalid POS packet length."));
-        if (buffer.size() < *length)
-            return ReadStep::wait();
-        packet = buffer.left(*length);
-        return ReadStep::done();
-    }
-    ReadStep peerClosed() override
-    {
-        const ReadStep step = examine();
-        if (step.kind != ReadStep::Wait)
-            return step;
-        return ReadStep::fail(QStringLiteral("Connection closed before POS response."));
-    }
-    ReadStep timedOut() override { return ReadStep::fail(QStringLiteral("POS response timeout.")); }
-};
-
 } // namespace
+
+ReadStep BehPardakhtReader::received(const QByteArray &chunk, const std::function<void(const QByteArray &)> &)
+{
+    buffer.append(chunk);
+    return examine();
+}
+
+ReadStep BehPardakhtReader::examine()
+{
+    if (buffer.size() <= 3)
+        return ReadStep::wait();
+    const auto length = strictDigits(buffer, 4);
+    if (!length || *length <= 5)
+        return ReadStep::fail(QStringLiteral("Invalid POS packet length."));
+    if (buffer.size() < *length)
+        return ReadStep::wait();
+    packet = buffer.left(*length);
+    return ReadStep::done();
+}
+
+ReadStep BehPardakhtReader::peerClosed()
+{
+    const ReadStep step = examine();
+    if (step.kind != ReadStep::Wait)
+        return step;
+    return ReadStep::fail(QStringLiteral("Connection closed before POS response."));
+}
+
+ReadStep BehPardakhtReader::timedOut() { return ReadStep::fail(QStringLiteral("POS response timeout.")); }
 
 std::optional<QString> BehPardakht::amountText(qint64 amountRials)
 {
@@ -141,7 +139,7 @@ QCoro::Task<TerminalResult> BehPardakht::pay(qint64 amountRials, QString ip, qin
     ip = ip.trimmed();
     if (ip.isEmpty())
         co_return TerminalResult::decline(QStringLiteral("No terminal address."));
-    BehReader reader;
+    BehPardakhtReader reader;
     const ExchangeResult result = co_await exchangeWithTerminal(ip, port, timeouts, buildPacket(*amount), reader);
     if (const auto unread = verdictWithoutReply(result))
         co_return *unread;

@@ -1,5 +1,6 @@
 #include "payment/irankish.h"
 
+#include "payment/replyreaders.h"
 #include "payment/wirecodec.h"
 
 #include <QRegularExpression>
@@ -13,36 +14,31 @@ namespace {
 constexpr char stx = 0x02;
 constexpr char eot = 0x04;
 
-class IranKishReader : public ReplyReader {
-public:
-    bool started = false;
-    QByteArray message;
-    QString reply;
-
-    ReadStep received(const QByteArray &chunk, const std::function<void(const QByteArray &)> &) override
-    {
-        for (const char byte : chunk) {
-            if (!started) {
-                started = byte == stx;
-                continue;
-            }
-            if (byte != eot) {
-                message.append(byte);
-                continue;
-            }
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-            reply = decoder(message);
-            if (decoder.hasError())
-                return ReadStep::fail(QStringLiteral("Reply is not UTF-8 text."));
-            return ReadStep::done();
-        }
-        return ReadStep::wait();
-    }
-    ReadStep peerClosed() override { return ReadStep::fail(QStringLiteral("Connection closed before framed response")); }
-    ReadStep timedOut() override { return ReadStep::fail(QStringLiteral("POS response timeout")); }
-};
-
 } // namespace
+
+ReadStep IranKishReader::received(const QByteArray &chunk, const std::function<void(const QByteArray &)> &)
+{
+    for (const char byte : chunk) {
+        if (!started) {
+            started = byte == stx;
+            continue;
+        }
+        if (byte != eot) {
+            message.append(byte);
+            continue;
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        reply = decoder(message);
+        if (decoder.hasError())
+            return ReadStep::fail(QStringLiteral("Reply is not UTF-8 text."));
+        return ReadStep::done();
+    }
+    return ReadStep::wait();
+}
+
+ReadStep IranKishReader::peerClosed() { return ReadStep::fail(QStringLiteral("Connection closed before framed response")); }
+
+ReadStep IranKishReader::timedOut() { return ReadStep::fail(QStringLiteral("POS response timeout")); }
 
 QString checkIranKishAmount(const QString &amountText)
 {
@@ -121,6 +117,23 @@ QCoro::Task<IranKishFramedReply> iranKishSendFramed(IranKishSession session, QSt
     co_return out;
 }
 
+TerminalResult iranKishVerdict(const IranKishResponse &response, qint64 amountRials, const QString &terminalNumber)
+{
+    const QString trace = QStringLiteral(" (TraceNo %1, RRN %2)").arg(response.TraceNo, response.RRN);
+    if (response.RespCode != QLatin1String("00"))
+        return TerminalResult::decline(QStringLiteral("Response code ") + response.RespCode + trace);
+    // An approval must be for this sale on this terminal: anything else came from somewhere else.
+    bool amountOk = false;
+    const qint64 echoed = response.Amount.trimmed().toLongLong(&amountOk);
+    if (!amountOk || echoed != amountRials)
+        return TerminalResult::noVerdict(QStringLiteral("Approval for amount \"%1\" instead of %2")
+                                             .arg(response.Amount).arg(amountRials) + trace);
+    if (response.TerminalId.trimmed() != terminalNumber.trimmed())
+        return TerminalResult::noVerdict(QStringLiteral("Approval from terminal \"%1\" instead of \"%2\"")
+                                             .arg(response.TerminalId, terminalNumber.trimmed()) + trace);
+    return TerminalResult::approve(QStringLiteral("Approved") + trace);
+}
+
 QCoro::Task<TerminalResult> iranKishPay(IranKishSession session, qint64 amountRials)
 {
     QString request;
@@ -138,19 +151,7 @@ QCoro::Task<TerminalResult> iranKishPay(IranKishSession session, qint64 amountRi
     } catch (const std::exception &e) {
         co_return TerminalResult::noVerdict(QString::fromUtf8(e.what()));
     }
-    const QString trace = QStringLiteral(" (TraceNo %1, RRN %2)").arg(response.TraceNo, response.RRN);
-    if (response.RespCode != QLatin1String("00"))
-        co_return TerminalResult::decline(QStringLiteral("Response code ") + response.RespCode + trace);
-    // An approval must be for this sale on this terminal: anything else came from somewhere else.
-    bool amountOk = false;
-    const qint64 echoed = response.Amount.trimmed().toLongLong(&amountOk);
-    if (!amountOk || echoed != amountRials)
-        co_return TerminalResult::noVerdict(QStringLiteral("Approval for amount \"%1\" instead of %2")
-                                                .arg(response.Amount).arg(amountRials) + trace);
-    if (response.TerminalId.trimmed() != session.terminalNumber.trimmed())
-        co_return TerminalResult::noVerdict(QStringLiteral("Approval from terminal \"%1\" instead of \"%2\"")
-                                                .arg(response.TerminalId, session.terminalNumber.trimmed()) + trace);
-    co_return TerminalResult::approve(QStringLiteral("Approved") + trace);
+    co_return iranKishVerdict(response, amountRials, session.terminalNumber);
 }
 
 QCoro::Task<int> iranKishSendAmount(IranKishSession session, qint64 amountRials)

@@ -53,6 +53,9 @@ struct IranKishFramedReply {
 };
 QCoro::Task<IranKishFramedReply> iranKishSendFramed(IranKishSession session, QString requestText);
 IranKishResponse parseIranKishResponse(const QString &reply);
+// The verdict on a parsed reply: approved only for response code "00" that echoes this amount and
+// this terminal; an approval for anything else has no verdict.
+TerminalResult iranKishVerdict(const IranKishResponse &response, qint64 amountRials, const QString &terminalNumber);
 QString maskCardNumber(const QString &pan);
 
 QCoro::Task<TerminalResult> iranKishPay(IranKishSession session, qint64 amountRials);

@@ -1,5 +1,6 @@
 #include "payment/novinpardakht.h"
 
+#include "payment/replyreaders.h"
 #include "payment/wirecodec.h"
 
 namespace brelo::payment {
@@ -11,34 +12,30 @@ QString item(const char *tag, const QString &value)
     return QLatin1String(tag) + leftPadded(QString::number(value.size()), 3) + value;
 }
 
-class NovinReader : public ReplyReader {
-public:
-    QByteArray buffer;
-    QString reply;
-
-    ReadStep received(const QByteArray &chunk, const std::function<void(const QByteArray &)> &) override
-    {
-        buffer.append(chunk);
-        // Length digits that do not parse leave the reader waiting, as for a reply still on its way.
-        const auto n = strictDigits(buffer, 4);
-        if (n && buffer.size() >= *n + 4) {
-            reply = lenientAscii(buffer.left(*n + 4));
-            return ReadStep::done();
-        }
-        return ReadStep::wait();
-    }
-    // A reply cut short is never judged: its "00" could be anything but the response code.
-    ReadStep peerClosed() override
-    {
-        return ReadStep::fail(QStringLiteral("Connection closed before the whole reply (%1 bytes).").arg(buffer.size()));
-    }
-    ReadStep timedOut() override
-    {
-        return ReadStep::fail(QStringLiteral("No whole reply within the time-out (%1 bytes).").arg(buffer.size()));
-    }
-};
-
 } // namespace
+
+ReadStep NovinPardakhtReader::received(const QByteArray &chunk, const std::function<void(const QByteArray &)> &)
+{
+    buffer.append(chunk);
+    // Length digits that do not parse leave the reader waiting, as for a reply still on its way.
+    const auto n = strictDigits(buffer, 4);
+    if (n && buffer.size() >= *n + 4) {
+        reply = lenientAscii(buffer.left(*n + 4));
+        return ReadStep::done();
+    }
+    return ReadStep::wait();
+}
+
+// A reply cut short is never judged: its "00" could be anything but the response code.
+ReadStep NovinPardakhtReader::peerClosed()
+{
+    return ReadStep::fail(QStringLiteral("Connection closed before the whole reply (%1 bytes).").arg(buffer.size()));
+}
+
+ReadStep NovinPardakhtReader::timedOut()
+{
+    return ReadStep::fail(QStringLiteral("No whole reply within the time-out (%1 bytes).").arg(buffer.size()));
+}
 
 QByteArray NovinPardakht::buildFrame(qint64 amountRials)
 {
@@ -69,7 +66,7 @@ QCoro::Task<TerminalResult> NovinPardakht::pay(QString ip, qint64 port, qint64 a
     } catch (const std::exception &e) {
         co_return TerminalResult::decline(QString::fromUtf8(e.what()));
     }
-    NovinReader reader;
+    NovinPardakhtReader reader;
     const ExchangeResult result = co_await exchangeWithTerminal(ip, port, timeouts, frame, reader);
     if (const auto unread = verdictWithoutReply(result))
         co_return *unread;

@@ -25,6 +25,21 @@ QString terminalButtonText(const QString &bankName, const QString &accountNumber
     return bankName + QStringLiteral(" - ") + number;
 }
 
+PaymentTerminalList paymentTerminalsFromFileText(const QByteArray &bytes)
+{
+    QString parseError;
+    const auto json = core::parseJson(bytes, &parseError);
+    if (!json)
+        throw std::runtime_error(parseError.toStdString());
+    if (!json->is_array())
+        throw std::runtime_error("the file does not hold a list");
+    PaymentTerminalList list;
+    list.reserve(json->size());
+    for (const core::Json &element : *json)
+        list.push_back(paymentTerminalFromJson(element));
+    return list;
+}
+
 QCoro::Task<PaymentTerminalList *> PaymentTerminalStore::getPaymentTerminals()
 {
     // The list stands before its display texts are filled from the bank list: a caller that comes
@@ -46,16 +61,7 @@ QCoro::Task<> PaymentTerminalStore::loadPaymentTerminals()
         try {
             if (!bytes)
                 throw std::runtime_error(readError.toStdString());
-            QString parseError;
-            const auto json = core::parseJson(*bytes, &parseError);
-            if (!json)
-                throw std::runtime_error(parseError.toStdString());
-            if (!json->is_array())
-                throw std::runtime_error("the file does not hold a list");
-            auto list = std::make_unique<PaymentTerminalList>();
-            for (const core::Json &element : *json)
-                list->push_back(paymentTerminalFromJson(element));
-            cache_ = std::move(list);
+            cache_ = std::make_unique<PaymentTerminalList>(paymentTerminalsFromFileText(*bytes));
         } catch (const std::exception &e) {
             core::writeAppLog(QStringLiteral("PaymentTerminalDb Read Json Exception: ") + QString::fromUtf8(e.what()));
             // Kept aside, so the next save cannot silently lose what the operator had set up.

@@ -25,6 +25,10 @@ public:
 
 using PaymentTerminalList = std::vector<PaymentTerminalSettings>;
 
+// The terminals of the file's text, without their display texts; throws when the text is not a
+// JSON list of terminal records (the store then keeps the file aside and starts empty).
+PaymentTerminalList paymentTerminalsFromFileText(const QByteArray &bytes);
+
 class PaymentTerminalStore : public QObject {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "payment/samankish.h"
 
 #include "core/applog.h"
+#include "payment/replyreaders.h"
 #include "payment/wirecodec.h"
 
 #include <QStringList>
@@ -104,60 +105,47 @@ QString fieldOr(const SamanKishFields &fields, int field, const QString &fallbac
     return it == fields.end() ? fallback : it->second;
 }
 
-class SamanReader : public ReplyReader {
-public:
-    SamanReader(const QByteArray &keyHalf, const core::Clock &clock) : keyHalf_(keyHalf), clock_(clock) {}
-
-    QByteArray buffer;
-    std::optional<SamanKishFields> finalResponse;
-    SamanKishFields result;
-    int acks = 0;
-
-    ReadStep received(const QByteArray &chunk, const std::function<void(const QByteArray &)> &send) override
-    {
-        buffer.append(chunk);
-        while (buffer.size() >= 2) {
-            const int length = static_cast<unsigned char>(buffer.at(0)) * 256 + static_cast<unsigned char>(buffer.at(1));
-            if (length == 0)
-                return ReadStep::fail(QStringLiteral("Invalid POS packet length: 0"));
-            if (buffer.size() < length + 2)
-                return ReadStep::wait();
-            const QByteArray frame = buffer.left(length + 2);
-            buffer.remove(0, length + 2);
-            const SamanKishFields fields = parseSamanKishMessage(frame);
-            const QString code = fieldOr(fields, 39, QStringLiteral("-1"));
-            if (code == QLatin1String("15"))
-                continue;
-            if (code == QLatin1String("17")) {
-                result = finalResponse ? *finalResponse : fields;
-                return ReadStep::done();
-            }
-            finalResponse = fields;
-            send(buildSamanKishAck(fieldOr(fields, 41, {}), clock_.now(), keyHalf_));
-            ++acks;
-            if (fieldOr(fields, 3, {}).isEmpty())
-                core::writeAppLog(QStringLiteral("POS final response without processing code"));
-        }
-        return ReadStep::wait();
-    }
-    ReadStep peerClosed() override { return finalOr(QStringLiteral("POS socket closed before final response")); }
-    ReadStep timedOut() override { return finalOr(QStringLiteral("POS timeout waiting for final response")); }
-
-private:
-    // Once a final response has come, the exchange ends with it however the wait for a "17" ends.
-    ReadStep finalOr(QString error)
-    {
-        if (!finalResponse)
-            return ReadStep::fail(std::move(error));
-        result = *finalResponse;
-        return ReadStep::done();
-    }
-
-    QByteArray keyHalf_;
-    const core::Clock &clock_;
-};
-
 } // namespace
+
+ReadStep SamanKishReader::received(const QByteArray &chunk, const std::function<void(const QByteArray &)> &send)
+{
+    buffer.append(chunk);
+    while (buffer.size() >= 2) {
+        const int length = static_cast<unsigned char>(buffer.at(0)) * 256 + static_cast<unsigned char>(buffer.at(1));
+        if (length == 0)
+            return ReadStep::fail(QStringLiteral("Invalid POS packet length: 0"));
+        if (buffer.size() < length + 2)
+            return ReadStep::wait();
+        const QByteArray frame = buffer.left(length + 2);
+        buffer.remove(0, length + 2);
+        const SamanKishFields fields = parseSamanKishMessage(frame);
+        const QString code = fieldOr(fields, 39, QStringLiteral("-1"));
+        if (code == QLatin1String("15"))
+            continue;
+        if (code == QLatin1String("17")) {
+            result = finalResponse ? *finalResponse : fields;
+            return ReadStep::done();
+        }
+        finalResponse = fields;
+        send(buildSamanKishAck(fieldOr(fields, 41, {}), clock_.now(), keyHalf_));
+        ++acks;
+        if (fieldOr(fields, 3, {}).isEmpty())
+            core::writeAppLog(QStringLiteral("POS final response without processing code"));
+    }
+    return ReadStep::wait();
+}
+
+ReadStep SamanKishReader::peerClosed() { return finalOr(QStringLiteral("POS socket closed before final response")); }
+
+ReadStep SamanKishReader::timedOut() { return finalOr(QStringLiteral("POS timeout waiting for final response")); }
+
+ReadStep SamanKishReader::finalOr(QString error)
+{
+    if (!finalResponse)
+        return ReadStep::fail(std::move(error));
+    result = *finalResponse;
+    return ReadStep::done();
+}
 
 QString SamanKishPosResult::toString() const
 {
@@ -305,29 +293,10 @@ SamanKishFields parseSamanKishMessage(const QByteArray &frame)
     return fields;
 }
 
-QCoro::Task<SamanKishPosResult> SamanKish::exchange(qint64 amountRials, QString ip, qint64 port, QByteArray keyHalf,
-                                                    const core::Clock &clock, ExchangeTimeouts timeouts)
+SamanKishPosResult samanKishVerdict(SamanKishFields fields, qint64 amountRials)
 {
     SamanKishPosResult out;
-    if (amountRials < 1) {
-        out.error = QStringLiteral("Price must be greater than zero");
-        co_return out;
-    }
-    QByteArray request;
-    try {
-        request = buildSamanKishRequest(amountRials, clock.now(), keyHalf);
-    } catch (const std::exception &e) {
-        out.error = QString::fromUtf8(e.what());
-        co_return out;
-    }
-    SamanReader reader(keyHalf, clock);
-    const ExchangeResult result = co_await exchangeWithTerminal(ip, port, timeouts, request, reader);
-    if (const auto unread = verdictWithoutReply(result)) {
-        out.error = unread->detail;
-        out.outcome = unread->outcome;
-        co_return out;
-    }
-    out.fields = reader.result;
+    out.fields = std::move(fields);
     out.responseCode = fieldOr(out.fields, 39, QStringLiteral("-1"));
     out.success = out.responseCode == QLatin1String("00");
     if (out.responseCode == QLatin1String("-1")) {
@@ -344,7 +313,32 @@ QCoro::Task<SamanKishPosResult> SamanKish::exchange(qint64 amountRials, QString 
             out.error = QStringLiteral("Approval for amount %1 instead of %2").arg(echoed->second).arg(amountRials);
         }
     }
-    co_return out;
+    return out;
+}
+
+QCoro::Task<SamanKishPosResult> SamanKish::exchange(qint64 amountRials, QString ip, qint64 port, QByteArray keyHalf,
+                                                    const core::Clock &clock, ExchangeTimeouts timeouts)
+{
+    SamanKishPosResult out;
+    if (amountRials < 1) {
+        out.error = QStringLiteral("Price must be greater than zero");
+        co_return out;
+    }
+    QByteArray request;
+    try {
+        request = buildSamanKishRequest(amountRials, clock.now(), keyHalf);
+    } catch (const std::exception &e) {
+        out.error = QString::fromUtf8(e.what());
+        co_return out;
+    }
+    SamanKishReader reader(keyHalf, clock);
+    const ExchangeResult result = co_await exchangeWithTerminal(ip, port, timeouts, request, reader);
+    if (const auto unread = verdictWithoutReply(result)) {
+        out.error = unread->detail;
+        out.outcome = unread->outcome;
+        co_return out;
+    }
+    co_return samanKishVerdict(reader.result, amountRials);
 }
 
 QCoro::Task<SamanKishPosResult> samanKishExchange(qint64 amountRials, QString ip, qint64 port, QByteArray keyHalf)

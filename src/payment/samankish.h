@@ -35,6 +35,9 @@ QByteArray buildSamanKishAck(const QString &finalField41, const QDateTime &now, 
 QByteArray samanKishMac(const QByteArray &input, const QByteArray &keyHalf);
 // The fields of one reply frame (its 2 length bytes included).
 SamanKishFields parseSamanKishMessage(const QByteArray &frame);
+// The result of the dialogue's final response: approved for response code "00" unless it names
+// another amount (then no verdict); no code at all is no verdict, any other code a decline.
+SamanKishPosResult samanKishVerdict(SamanKishFields fields, qint64 amountRials);
 
 struct SamanKish {
     static constexpr ExchangeTimeouts defaultTimeouts{std::chrono::seconds(10), std::chrono::seconds(120)};

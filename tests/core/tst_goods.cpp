@@ -306,6 +306,48 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::exception, kioskGoodsFromJson(list.front(), defs));
     }
 
+    void listReadOnceTakesWhatACopyingReadCopies()
+    {
+        // Keys shared by two definitions, keys the reader itself reads, a stock key, a keyless
+        // definition and goods listing keys in another order than the definitions.
+        AttributeDefinition keyless = attributeDefinitionFromJson(
+            fixtureJson(R"({"id":null,"name":"keyless","dataType":"string"})"), ObjectId());
+        const std::vector<AttributeDefinition> defs = {
+            definition("atb|1", "a", "int"),         definition("goodName", "name too", "string"),
+            definition("atb|1", "a again", "int"),   keyless,
+            definition("ware|w1", "stock", "decimal"), definition("atb|2", "b", "string")};
+        const Json list = fixtureJson(R"([
+            {"groupID":"66c9d8bbdd64788ffa0000aa","goodName":"Tea","atb|1":5,"ware|w1":2.5,"atb|2":"x"},
+            {"atb|2":"y","groupID":"66c9d8bbdd64788ffa0000bb","atb|1":[1,2],"goodName":"Cake"},
+            {"groupID":"66c9d8bbdd64788ffa0000cc","atb|3":"unknown"}])");
+        const auto copied = kioskGoodsFromJson(list, defs);
+        Json once = list;
+        const auto taken = kioskGoodsFromJson(std::move(once), defs);
+        QCOMPARE(taken.size(), copied.size());
+        for (size_t g = 0; g < copied.size(); ++g) {
+            QCOMPARE(taken[g].goodName, copied[g].goodName);
+            QCOMPARE(taken[g].groupID, copied[g].groupID);
+            QCOMPARE(bool(taken[g].stock), bool(copied[g].stock));
+            if (copied[g].stock)
+                QCOMPARE(safeJsonEncode(*taken[g].stock), safeJsonEncode(*copied[g].stock));
+            for (size_t i = 0; i < defs.size(); ++i)
+                QCOMPARE(safeJsonEncode((*taken[g].attributes)[i].value), safeJsonEncode((*copied[g].attributes)[i].value));
+        }
+        const auto &tea = *copied[0].attributes;
+        QCOMPARE(safeJsonEncode(tea[0].value), QStringLiteral("5"));
+        QCOMPARE(safeJsonEncode(tea[2].value), QStringLiteral("5")); // both definitions of "atb|1"
+        QCOMPARE(safeJsonEncode(tea[1].value), QStringLiteral(R"("Tea")"));
+        QCOMPARE(copied[0].goodName, QStringLiteral("Tea"));
+        QVERIFY(tea[3].value.is_null());
+        QCOMPARE(safeJsonEncode(tea[4].value), QStringLiteral("2.5"));
+        QCOMPARE(safeJsonEncode(*copied[0].stock), QStringLiteral(R"({"ware|w1":2.5})"));
+        QCOMPARE(safeJsonEncode((*copied[1].attributes)[2].value), QStringLiteral("[1,2]"));
+        QCOMPARE(copied[1].goodName, QStringLiteral("Cake"));
+        QVERIFY(!copied[1].stock);
+        for (const auto &d : *copied[2].attributes)
+            QVERIFY(d.value.is_null());
+    }
+
     void looksUpByKey()
     {
         AttributeDefinition first = definition("atb|1", "first", "int");

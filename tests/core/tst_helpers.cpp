@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "core/localfile.h"
 #include "core/objectid.h"
+#include "support/jsonfixture.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -117,6 +118,54 @@ private slots:
         } else {
             QVERIFY(error.contains(QStringLiteral("deeper")));
         }
+    }
+
+    void readsAsTheReferenceParser_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("number kinds") << QByteArray(R"([0, 19, -19, 19.0, -0, -0.0, 1e2, 9223372036854775808])") << true;
+        QTest::newRow("integer beyond 64 bits") << QByteArray("[18446744073709551616, -9223372036854775809]") << true;
+        QTest::newRow("real beyond range") << QByteArray("1e400") << false;
+        QTest::newRow("key order") << QByteArray(R"({"z":1,"a":{"y":[],"b":{}},"m":null})") << true;
+        QTest::newRow("repeated key keeps first place, last value") << QByteArray(R"({"a":1,"b":2,"a":3})") << true;
+        QByteArray wide = "{";
+        for (int i = 0; i < 40; ++i)
+            wide += "\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ",";
+        QTest::newRow("repeated key in a wide map") << wide + R"("k7":"again"})" << true;
+        QTest::newRow("escapes and a surrogate pair")
+            << QByteArray("[\"\\u0000\\n\\\"\\\\\\/\", \"\\ud83d\\ude00\", \"\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85\"]") << true;
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"a\":1}") << true;
+        QTest::newRow("lone surrogate") << QByteArray(R"("\ud800")") << false;
+        QTest::newRow("bad UTF-8") << QByteArray("[\"\xff\"]") << false;
+        QTest::newRow("control character in a text") << QByteArray("[\"a\x01b\"]") << false;
+        QTest::newRow("trailing comma") << QByteArray("[1,]") << false;
+        QTest::newRow("trailing value") << QByteArray("[1] [2]") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("leading zero") << QByteArray("01") << false;
+        // nlohmann's parser ends its input at a NUL byte: what follows, however deep, is not read.
+        QTest::newRow("NUL after the value") << QByteArray("9.5\0", 4) + QByteArray(300, '[') << true;
+    }
+    void readsAsTheReferenceParser()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, accepted);
+        QString error;
+        const auto parsed = parseJson(json, &error);
+        const auto reference = brelo::test::referenceReading(json);
+        QCOMPARE(bool(reference), accepted);
+        QCOMPARE(bool(parsed), accepted);
+        if (parsed)
+            QVERIFY2(brelo::test::sameReading(*parsed, *reference), parsed->dump().c_str());
+        else
+            QVERIFY(!error.isEmpty());
+        // A text with room to spare after it is read in place and reads the same.
+        QByteArray roomy = json;
+        roomy.reserve(json.size() + 4096);
+        const auto inPlace = parseJson(roomy);
+        QCOMPARE(bool(inPlace), accepted);
+        if (inPlace)
+            QVERIFY(brelo::test::sameReading(*inPlace, *reference));
     }
 
     void dates()

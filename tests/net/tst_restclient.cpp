@@ -1,9 +1,13 @@
-// The REST client against the simulator on loopback: headers, the body and path rules, the retry
-// and log table, the phase time-outs, cancellation, decoding and the redirect rule.
+// The REST client against the simulator and hostile peers on loopback: headers, the body and path
+// rules, the retry and log table, the phase time-outs, the deadline and size cap, cancellation,
+// decoding, the redirect rule and requests that must arrive at most once.
 #include "core/applog.h"
 #include "core/objectid.h"
 #include "net/restclient.h"
+#include "net/sharedcalls.h"
 #include "net/simfixture.h"
+#include "net/ui/signinapi.h"
+#include "scriptedhttppeer.h"
 #include "sim/server/rawlistener.h"
 
 #include <QElapsedTimer>
@@ -48,11 +52,16 @@ private slots:
     void decoding_data();
     void decoding();
     void redirects();
+    void limits_data();
+    void limits();
     void sendOnceReachesTheServerOnce_data();
     void sendOnceReachesTheServerOnce();
+    void arrivalsWhenTheServerClosesAfterReading_data();
+    void arrivalsWhenTheServerClosesAfterReading();
     void logHoldsNoSecrets();
     void negativeRetriesRefused();
     void streamedDownload();
+    void streamedDownloadPastItsCap();
 };
 
 void TestRestClient::headers_data()
@@ -141,41 +150,40 @@ void TestRestClient::bodyAndPath_data()
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QString>("path");
     QTest::addColumn<std::optional<core::Json>>("body");
-    QTest::addColumn<bool>("sendsJson");
     QTest::addColumn<QString>("seenPath");
     QTest::addColumn<QByteArray>("seenBody");
 
     const auto id = *core::ObjectId::fromHex(QStringLiteral("66c9d8bbdd64788ffa011639"));
     core::Json map = {{"id", id}, {"when", "2024-03-20 10:05:00.000"}, {"n", 19}, {"x", 19.0}};
     QTest::newRow("map as JSON text") << QByteArray("POST") << QStringLiteral("Bank/getAll")
-                                      << std::optional<core::Json>(map) << true << QStringLiteral("Bank/getAll")
+                                      << std::optional<core::Json>(map) << QStringLiteral("Bank/getAll")
                                       << QByteArray(R"({"id":"66c9d8bbdd64788ffa011639","when":"2024-03-20 10:05:00.000","n":19,"x":19.0})");
-    QTest::newRow("map with sends-JSON off") << QByteArray("POST") << QStringLiteral("QuickGoodsSelection/saveKioskSettings")
-                                             << std::optional<core::Json>(core::Json{{"lineCount", 3}}) << false
-                                             << QStringLiteral("QuickGoodsSelection/saveKioskSettings")
+    QTest::newRow("map to the kiosk settings") << QByteArray("POST") << QStringLiteral("QuickGoodsSelection/saveKioskSettings")
+                                               << std::optional<core::Json>(core::Json{{"lineCount", 3}})
+                                               << QStringLiteral("QuickGoodsSelection/saveKioskSettings")
                                              << QByteArray(R"({"lineCount":3})");
     QTest::newRow("list") << QByteArray("POST") << QStringLiteral("Good/getGoodByIDs")
-                          << std::optional<core::Json>(core::Json::array({"a", "b"})) << true
+                          << std::optional<core::Json>(core::Json::array({"a", "b"}))
                           << QStringLiteral("Good/getGoodByIDs") << QByteArray(R"(["a","b"])");
     QTest::newRow("text raw and unquoted") << QByteArray("POST") << QStringLiteral("Partner/getPartner")
-                                           << std::optional<core::Json>(core::Json("67e4f9f8debd87f09c001619")) << true
+                                           << std::optional<core::Json>(core::Json("67e4f9f8debd87f09c001619"))
                                            << QStringLiteral("Partner/getPartner") << QByteArray("67e4f9f8debd87f09c001619");
     QTest::newRow("text that is JSON stays as it is") << QByteArray("POST") << QStringLiteral("Sale/save")
-                                                      << std::optional<core::Json>(core::Json(R"({"a":1})")) << true
+                                                      << std::optional<core::Json>(core::Json(R"({"a":1})"))
                                                       << QStringLiteral("Sale/save") << QByteArray(R"({"a":1})");
     QTest::newRow("no body") << QByteArray("POST") << QStringLiteral("GlobalSettings/getSettings")
-                             << std::optional<core::Json>() << true << QStringLiteral("GlobalSettings/getSettings")
+                             << std::optional<core::Json>() << QStringLiteral("GlobalSettings/getSettings")
                              << QByteArray();
     QTest::newRow("GET with a JSON body") << QByteArray("GET") << QStringLiteral("Updater/allowKioskVersion")
-                                          << std::optional<core::Json>(core::Json{{"kioskMajorVersion", 1}}) << true
+                                          << std::optional<core::Json>(core::Json{{"kioskMajorVersion", 1}})
                                           << QStringLiteral("Updater/allowKioskVersion")
                                           << QByteArray(R"({"kioskMajorVersion":1})");
     QTest::newRow("relative path holding http is prefixed") << QByteArray("POST") << QStringLiteral("Support/httpStatus")
-                                                            << std::optional<core::Json>() << true
+                                                            << std::optional<core::Json>()
                                                             << QStringLiteral("Support/httpStatus") << QByteArray();
     QTest::newRow("absolute address on the server's origin") << QByteArray("POST")
                                                              << QStringLiteral("http://127.0.0.1:%1/Bank/getAll")
-                                                             << std::optional<core::Json>() << true
+                                                             << std::optional<core::Json>()
                                                              << QStringLiteral("Bank/getAll") << QByteArray();
 }
 
@@ -184,7 +192,6 @@ void TestRestClient::bodyAndPath()
     QFETCH(QByteArray, method);
     QFETCH(QString, path);
     QFETCH(std::optional<core::Json>, body);
-    QFETCH(bool, sendsJson);
     QFETCH(QString, seenPath);
     QFETCH(QByteArray, seenBody);
     test::SimFixture f;
@@ -192,8 +199,7 @@ void TestRestClient::bodyAndPath()
     if (path.contains(QLatin1String("%1")))
         path = path.arg(f.sim.port());
 
-    const auto client = net::createApiClient(1, sendsJson);
-    const auto outcome = test::callNow(client.send(method, path, body, {}, {}));
+    const auto outcome = test::callNow(net::createApiClient().send(method, path, body, {}, {}));
     Q_UNUSED(outcome);
     QCOMPARE(f.sim.requests().size(), 1);
     const auto &seen = f.sim.requests().front();
@@ -477,8 +483,10 @@ void TestRestClient::decoding()
     QFETCH(ScriptedReply, reply);
     QFETCH(core::Json, body);
     test::SimFixture f;
-    f.sim.script(QStringLiteral("Bank/getAll"), reply);
-    const auto outcome = test::callNow(net::createApiClient().post(QStringLiteral("Bank/getAll")));
+    f.sim.script(QStringLiteral("Good/getGoodByIDs"), reply);
+    // Under the cap of the largest honest replies, which the huge body needs.
+    const auto client = net::createApiClient().withLimits(net::CallLimits::goodsList());
+    const auto outcome = test::callNow(client.post(QStringLiteral("Good/getGoodByIDs")));
     QVERIFY(outcome.response);
     QCOMPARE(outcome.response->status, 200);
     QVERIFY(outcome.response->body == body);
@@ -510,6 +518,100 @@ void TestRestClient::redirects()
     QVERIFY(f.sim.requests().back().hasHeader("Authorization"));
 }
 
+struct LimitRow {
+    QByteArray head;
+    QByteArray body;
+    int dripIntervalMs = 0;
+    bool endless = false;
+    net::CallLimits limits;
+    int retries = 0;
+};
+Q_DECLARE_METATYPE(LimitRow)
+
+void TestRestClient::limits_data()
+{
+    QTest::addColumn<LimitRow>("row");
+    QTest::addColumn<QString>("kind"); // empty: the call succeeds
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("withinMs");
+    QTest::addColumn<int>("attempts");
+
+    using namespace std::chrono;
+    const auto jsonHead = [](const QByteArray &length) {
+        return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n" + length + "\r\n";
+    };
+    // The idle receive limit is 2 s here and a byte comes every 20 ms: only a deadline ends it.
+    QTest::newRow("drip under an announced length ends at the deadline")
+        << LimitRow{jsonHead("Content-Length: 1000000\r\n"), QByteArray(1000, ' '), 20, false, {milliseconds(500), 4 << 20}, 0}
+        << QStringLiteral("receiveTimeout") << QStringLiteral("longer than its deadline of 500 ms") << 1900 << 1;
+    QTest::newRow("announced 100 MB is refused at once")
+        << LimitRow{jsonHead("Content-Length: 104857600\r\n"), QByteArray(1000, ' '), 100, false, net::CallLimits::standard(), 1}
+        << QStringLiteral("unknown") << QStringLiteral("larger than its limit of 4194304 bytes") << 1000 << 1;
+    QTest::newRow("endless chunked body stops at the cap")
+        << LimitRow{jsonHead("Transfer-Encoding: chunked\r\n"), {}, 0, true, {seconds(10), 1 << 20}, 1}
+        << QStringLiteral("unknown") << QStringLiteral("larger than its limit of 1048576 bytes") << 5000 << 1;
+    QByteArray array = "[";
+    while (array.size() < 5 * 1024 * 1024)
+        array += "1234567890,";
+    array += "0]";
+    QTest::newRow("oversized array with its length")
+        << LimitRow{jsonHead("Content-Length: " + QByteArray::number(array.size()) + "\r\n"), array, 0, false,
+                    net::CallLimits::standard(), 1}
+        << QStringLiteral("unknown") << QStringLiteral("larger than its limit of 4194304 bytes") << 3000 << 1;
+    QTest::newRow("oversized array up to the connection's end")
+        << LimitRow{jsonHead("Connection: close\r\n"), array, 0, false, net::CallLimits::standard(), 1}
+        << QStringLiteral("unknown") << QStringLiteral("larger than its limit of 4194304 bytes") << 3000 << 1;
+    QTest::newRow("a goods list of the same size is read")
+        << LimitRow{jsonHead("Content-Length: " + QByteArray::number(array.size()) + "\r\n"), array, 0, false,
+                    net::CallLimits::goodsList(), 1}
+        << QString() << QString() << 5000 << 1;
+    const QByteArray atCap = "\"" + QByteArray((1 << 20) - 2, 'a') + "\"";
+    QTest::newRow("a reply just at the cap is read")
+        << LimitRow{jsonHead("Content-Length: " + QByteArray::number(atCap.size()) + "\r\n"), atCap, 0, false,
+                    {seconds(10), 1 << 20}, 1}
+        << QString() << QString() << 5000 << 1;
+}
+
+void TestRestClient::limits()
+{
+    QFETCH(LimitRow, row);
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QFETCH(int, withinMs);
+    QFETCH(int, attempts);
+    test::ScriptedHttpPeer peer;
+    peer.head = row.head;
+    peer.body = row.body;
+    peer.dripIntervalMs = row.dripIntervalMs;
+    peer.endlessBody = row.endless;
+    test::pointConnectionAt(quint16(peer.port()));
+    core::connectionGlobals().receiveTimeout = 2s;
+
+    QElapsedTimer took;
+    took.start();
+    const auto client = net::createApiClient(row.retries).withLimits(row.limits);
+    const auto outcome = test::callNow(client.post(QStringLiteral("Good/getGoodByIDs"), core::Json::array()));
+    QVERIFY2(took.elapsed() < withinMs, qPrintable(QString::number(took.elapsed())));
+    QCOMPARE(peer.connections, attempts);
+    const QString log = test::readAppLog();
+    if (kind.isEmpty()) {
+        QVERIFY2(outcome.response, qPrintable(log));
+        QVERIFY(outcome.response->isOkWithBody());
+        QCOMPARE(test::countOf(log, QStringLiteral("HTTP ERROR ")), 0);
+        return;
+    }
+    QVERIFY(outcome.error);
+    QCOMPARE(net::httpErrorKindName(outcome.error->kind()), kind);
+    QVERIFY2(outcome.error->message().contains(message), qPrintable(outcome.error->message()));
+    QCOMPARE(test::countOf(log, QStringLiteral("HTTP ERROR ")), attempts);
+    QVERIFY2(log.contains(QStringLiteral("type=%1 status=200").arg(kind)), qPrintable(log));
+    if (kind == QLatin1String("unknown"))
+        QVERIFY(!outcome.error->isRetryable()); // the same reply would come again
+    // The client stopped taking the body soon after the cap: the peer could hand over only what
+    // the socket buffers hold beyond it, not gigabytes.
+    QVERIFY2(peer.bodyBytesSent < 64 * 1024 * 1024, qPrintable(QString::number(peer.bodyBytesSent)));
+}
+
 void TestRestClient::sendOnceReachesTheServerOnce_data()
 {
     QTest::addColumn<ScriptedReply>("reply");
@@ -529,12 +631,68 @@ void TestRestClient::sendOnceReachesTheServerOnce()
     f.signIn();
     f.sim.script(QStringLiteral("Sale/save"), reply);
     const core::Json document = {{"header", {{"checkID", "67a1b2c3d4e5f6aa00000001"}}}, {"detail", core::Json::array()}};
-    const net::ApiClient client(0, true, false);
-    const auto outcome = test::callNow(client.post(QStringLiteral("Sale/save"), document));
+    const auto outcome = test::callNow(net::ApiClient::atMostOnce().post(QStringLiteral("Sale/save"), document));
     QVERIFY(outcome.error);
+    QVERIFY(outcome.error->outcomeUnknown()); // the server had it all: look it up, never resend
     QCOMPARE(f.sim.requestsTo(QStringLiteral("Sale/save")).size(), 1);
     QCOMPARE(f.sim.shop().savedSales().size(), stored ? 1 : 0);
     QCOMPARE(f.sim.shop().refusedRepeatSaves(), 0);
+}
+
+void TestRestClient::arrivalsWhenTheServerClosesAfterReading_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<bool>("keptAlive"); // a pooled connection from an earlier call is at hand
+    QTest::addColumn<int>("arrivals");
+
+    for (const bool keptAlive : {false, true}) {
+        const char *connection = keptAlive ? "kept-alive connection" : "new connection";
+        QTest::addRow("admin password, %s", connection) << QStringLiteral("User/kioskToken") << keptAlive << 1;
+        QTest::addRow("admin password check, %s", connection) << QStringLiteral("User/checkAdminPass") << keptAlive << 1;
+        QTest::addRow("sale, %s", connection) << QStringLiteral("Sale/save") << keptAlive << 1;
+        // An ordinary call: once, and once more by the retry rule after its delay.
+        QTest::addRow("cash desks, %s", connection) << QStringLiteral("Cash/getAll") << keptAlive << 2;
+    }
+}
+
+void TestRestClient::arrivalsWhenTheServerClosesAfterReading()
+{
+    QFETCH(QString, call);
+    QFETCH(bool, keptAlive);
+    QFETCH(int, arrivals);
+    test::SimFixture f;
+    f.signIn();
+    net::signedInPermissionsSource() = [] { return net::SignedInPermissions(QStringList()); };
+    if (keptAlive)
+        QVERIFY(test::callNow(net::createApiClient().post(QStringLiteral("GlobalSettings/getSettings"))).response);
+    f.sim.script(call, ScriptedReply::withFault(Fault::dropBeforeReply));
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> at;
+    f.sim.onRequest = [&](const sim::RecordedRequest &r) {
+        if (r.path == call)
+            at.append(clock.elapsed());
+    };
+
+    net::ui::RestSignInApi api;
+    if (call == QLatin1String("User/kioskToken")) {
+        QVERIFY(!QCoro::waitFor(api.requestKioskToken(QStringLiteral("pa55word"))));
+    } else if (call == QLatin1String("User/checkAdminPass")) {
+        const core::Json body = {{"userPass", "pa55word"}};
+        QVERIFY(test::callNow(net::ApiClient::atMostOnce().post(call, body)).error);
+    } else if (call == QLatin1String("Sale/save")) {
+        auto header = core::newSaleHeader(core::ObjectId::generate(), core::adminUserId(), std::nullopt);
+        const auto saved = QCoro::waitFor(net::saveSale(header, {}));
+        QCOMPARE(saved.status, core::ApiStatus::serverException);
+        QVERIFY(saved.outcomeUnknown);
+    } else {
+        QVERIFY(QCoro::waitFor(api.fetchCashDesks()).empty());
+    }
+    QCOMPARE(at.size(), arrivals);
+    // A second arrival is the retry rule's, after its delay (6 s, scaled to 60 ms here): never the
+    // HTTP layer's resend a millisecond later.
+    if (arrivals == 2)
+        QVERIFY2(at[1] - at[0] >= 55, qPrintable(QString::number(at[1] - at[0])));
 }
 
 void TestRestClient::logHoldsNoSecrets()
@@ -589,6 +747,21 @@ void TestRestClient::streamedDownload()
     QCOMPARE(f.sim.requests().front().body, QByteArray(R"({"partName":"kiosk"})"));
     // An attempt without a start stamp has no elapsed time.
     QCOMPARE(net::requestElapsedMs(net::ApiRequest{}), qint64(-1));
+}
+
+void TestRestClient::streamedDownloadPastItsCap()
+{
+    test::SimFixture f;
+    f.sim.script(QStringLiteral("Updater/downloadFile"),
+                 ScriptedReply::text(200, QByteArray(3 * 1024 * 1024, 'z'), "application/zip"));
+    qint64 sunk = 0;
+    net::RequestOptions options;
+    options.sink = [&](const QByteArray &chunk) { sunk += chunk.size(); };
+    const auto client = net::createApiClient(0).withLimits({std::chrono::seconds(10), 1 << 20});
+    const auto outcome = test::callNow(client.get(QStringLiteral("Updater/downloadFile"), std::nullopt, {}, options));
+    QVERIFY(outcome.error);
+    QVERIFY(outcome.error->message().contains(QStringLiteral("larger than its limit of 1048576 bytes")));
+    QVERIFY(sunk <= 1 << 20); // the sink never got more than the cap
 }
 
 QTEST_GUILESS_MAIN(TestRestClient)

@@ -89,6 +89,10 @@ private slots:
         QTest::newRow("cut short") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n") << zip << false << qint64(0)
                                    << QByteArray();
         QTest::newRow("empty 200") << test::ScriptedHttpPeer::headFor("") << QByteArray() << true << qint64(0) << QByteArray();
+        // Past what any other reply may be (4 MiB): the package has its own, larger cap.
+        const QByteArray large = QByteArray("PK\x03\x04", 4) + QByteArray(6 * 1024 * 1024, 'z');
+        QTest::newRow("larger than other replies") << test::ScriptedHttpPeer::headFor(large) << large << true
+                                                   << qint64(large.size()) << large;
     }
     void downloadOutcomes()
     {

@@ -160,9 +160,9 @@ QCoro::Task<std::optional<QString>> RestSignInApi::requestKioskToken(QString pas
 {
     std::optional<LoginRateLimitedException> limited;
     try {
-        // No retry: a password is sent once, and the server's attempt counter counts it once.
+        // At most once: the server's attempt counter must count a typed password once.
         const Json body = {{"userPass", core::toStd(password)}};
-        const HttpResponse reply = co_await createApiClient(0).post(QStringLiteral("User/kioskToken"), body);
+        const HttpResponse reply = co_await ApiClient::atMostOnce().post(QStringLiteral("User/kioskToken"), body);
         if (reply.isOkWithBody() && reply.body.is_object()) {
             const QString token = core::optionalText(reply.body, "apiToken").value_or(QString()).trimmed();
             if (!token.isEmpty()) {
