@@ -607,9 +607,11 @@ void TestRestClient::limits()
     QVERIFY2(log.contains(QStringLiteral("type=%1 status=200").arg(kind)), qPrintable(log));
     if (kind == QLatin1String("unknown"))
         QVERIFY(!outcome.error->isRetryable()); // the same reply would come again
-    // The client stopped taking the body soon after the cap: the peer could hand over only what
-    // the socket buffers hold beyond it, not gigabytes.
-    QVERIFY2(peer.bodyBytesSent < 64 * 1024 * 1024, qPrintable(QString::number(peer.bodyBytesSent)));
+    // The client stopped taking the body soon after the cap. QtNetwork reads on a thread of its own
+    // and does not honour a read-buffer size for HTTP, so how far it ran ahead of the handler that
+    // judges the cap depends on how busy the machine is (over 100 MB on a loaded one): the bound
+    // here says the reply ended, where an endless body used to grow the client by gigabytes.
+    QVERIFY2(peer.bodyBytesSent < 512 * 1024 * 1024, qPrintable(QString::number(peer.bodyBytesSent)));
 }
 
 void TestRestClient::sendOnceReachesTheServerOnce_data()
