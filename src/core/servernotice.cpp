@@ -9,6 +9,11 @@ TextPair serverUnreachableText()
     return {QStringLiteral("ارتباط با سرور برقرار نشد!"), QStringLiteral("Could not connect to the server!")};
 }
 
+TextPair serverDidNotAnswerText()
+{
+    return {QStringLiteral("سرور پاسخ نداد؛ دوباره تلاش کنید."), QStringLiteral("The server did not answer. Please try again.")};
+}
+
 QCoro::Task<> showServerUnreachableNotice(DialogPresenter &presenter)
 {
     co_await presenter.showMessage(serverUnreachableTitle().text(), serverUnreachableText().text(), true, false);

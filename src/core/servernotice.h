@@ -9,6 +9,9 @@ namespace brelo::core {
 
 TextPair serverUnreachableTitle(); // "Error!" / "خطا!"
 TextPair serverUnreachableText();  // "Could not connect to the server!" / "ارتباط با سرور برقرار نشد!"
+// A password check that got no verdict (time-out, dropped connection, 5xx) is not a wrong password:
+// "The server did not answer. Please try again." / "سرور پاسخ نداد؛ دوباره تلاش کنید."
+TextPair serverDidNotAnswerText();
 
 // The message dialog with the error icon and the two texts above, in the current language.
 QCoro::Task<> showServerUnreachableNotice(DialogPresenter &presenter);
