@@ -164,11 +164,16 @@ public:
     {
         ++reviewsOpened;
         shown = &review;
-        kiosk::Completion<> closed;
-        QObject::connect(&review, &kiosk::InvoiceReview::closeRequested, &review, [closed]() mutable { closed.complete(); });
-        co_await closed.wait();
-        shown = nullptr;
+        kiosk::Completion<bool> closed;
+        QObject::connect(&review, &kiosk::InvoiceReview::closeRequested, &review, [closed]() mutable { closed.complete(true); });
+        // The close may resume this after the test (and the host) have ended.
+        const auto stillHere = co_await core::guarded(life_, closed.wait());
+        if (stillHere)
+            shown = nullptr;
     }
+
+private:
+    core::Lifetime life_;
 };
 
 // Runs the event loop until `done` holds or `ms` pass; whether it holds.

@@ -6,8 +6,12 @@
 #include "kiosk/invoicereview.h"
 #include "kiosk/kiosktesting.h"
 #include "kiosk/pendingsalejournal.h"
+#include "net/restclient.h"
+#include "net/sharedcalls.h"
+#include "core/connectionglobals.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -106,6 +110,13 @@ struct Kiosk {
     }
     core::ScaledClock clock{0.001};
 };
+
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
 
 // 1000 a piece, 9 % tax, plenty in stock.
 core::KioskGood taxedGood(const char *name = "Tea")
@@ -366,6 +377,52 @@ private slots:
         QCOMPARE(k.payment.charged.size(), 2);
         // Both attempts were one sale: the same ids went to the server once.
         QCOMPARE(k.saved.size(), size_t(1));
+    }
+
+    // With the server unreachable the load still ends: empty settings, no halls, the main hall.
+    void loadWithoutServer()
+    {
+        Kiosk k;
+        QVERIFY(k.add(taxedGood()));
+        QVERIFY(k.basket.setKioskHall(kiosk::takeawayHallId()));
+        auto &globals = core::connectionGlobals();
+        globals.host = QStringLiteral("127.0.0.1");
+        globals.port = QString::number(closedPort());
+        globals.setStandardTimeouts();
+        core::ScaledClock fast(0.01);
+        net::restEnvironment().clock = &fast;
+        net::globalSettingsCache().reset();
+        kiosk::CheckoutFlow flow(k.basket, *k.journal, k.page, &k.presenter);
+        kiosk::InvoiceReview review(k.basket, flow, k.page); // the server's own sources
+        QSignalSpy changed(&review, &kiosk::InvoiceReview::changed);
+        QCoro::waitFor(review.kioskScreenInit());
+        net::restEnvironment().clock = nullptr;
+        QVERIFY(review.loaded());
+        QCOMPARE(*review.globalSettings(), core::emptyGlobalSettings());
+        QVERIFY(review.displaySettings() && !review.displaySettings()->kioskHalls);
+        QVERIFY(!review.hallChoices());
+        QCOMPARE(k.basket.saleHeader()->kioskHallId, std::optional(kiosk::mainDiningHallId()));
+        QVERIFY(changed.size() >= 1);
+    }
+
+    // A review screen closed before its loads finish is not redrawn, and nothing touches it.
+    void closedBeforeTheLoadEnds()
+    {
+        Kiosk k;
+        QVERIFY(k.add(taxedGood()));
+        kiosk::Completion<core::GlobalSettings> settings;
+        kiosk::InvoiceReview::Sources sources;
+        sources.globalSettings = [settings]() -> QCoro::Task<core::GlobalSettings> { co_return co_await settings.wait(); };
+        kiosk::CheckoutFlow flow(k.basket, *k.journal, k.page, &k.presenter);
+        auto review = std::make_unique<kiosk::InvoiceReview>(k.basket, flow, k.page, sources);
+        int changed = 0;
+        connect(review.get(), &kiosk::InvoiceReview::changed, this, [&] { ++changed; });
+        core::launch(review->kioskScreenInit(), QStringLiteral("test"));
+        test::spin(10);
+        review.reset();
+        settings.complete(core::GlobalSettings{9, 2});
+        test::spin(20);
+        QCOMPARE(changed, 0);
     }
 
     // Without a journal to write the sale into, no amount leaves the kiosk.
