@@ -186,8 +186,8 @@ void ReceiptPrinter::dropCachedDesigns()
 QCoro::Task<std::optional<core::PrintDesign>> ReceiptPrinter::designFor(bool ticket, std::optional<net::ScreenContext> screen)
 {
     std::optional<core::PrintDesign> &kept = ticket ? ticketDesign_ : receiptDesign_;
-    if (kept)
-        co_return kept;
+    if (kept) // a copy: the kept design stays for the next job
+        co_return std::optional<core::PrintDesign>(*kept);
     const ReceiptPrintSettings settings = sources_.settings();
     const std::optional<core::ObjectId> id = ticket ? settings.ticketDesignId : settings.receiptDesignId;
     if (!id)
@@ -197,8 +197,10 @@ QCoro::Task<std::optional<core::PrintDesign>> ReceiptPrinter::designFor(bool tic
         co_return std::nullopt;
     std::optional<core::PrintDesign> &keep = ticket ? ticketDesign_ : receiptDesign_;
     keep = **fetched;
-    co_await core::guarded(life_, completeCaptions(*keep));
-    co_return keep;
+    const bool alive = co_await core::guarded(life_, completeCaptions(*keep));
+    if (!alive)
+        co_return std::nullopt;
+    co_return std::optional<core::PrintDesign>(*keep);
 }
 
 QCoro::Task<> ReceiptPrinter::completeCaptions(core::PrintDesign &design)
