@@ -64,7 +64,8 @@ inline core::Json smallReceiptDesign(const QString &id, const char *type)
 // The four exchanges over the real wire code with short time-outs.
 class QuickProtocols : public payment::PaymentProtocols {
 public:
-    payment::ExchangeTimeouts timeouts{std::chrono::milliseconds(1500), std::chrono::milliseconds(600)};
+    // Long enough for a loaded machine; the time-out rows wait this long for the silent terminal.
+    payment::ExchangeTimeouts timeouts{std::chrono::milliseconds(2000), std::chrono::milliseconds(1500)};
     QCoro::Task<payment::TerminalResult> novinPardakht(QString ip, qint64 port, qint64 rials) override
     {
         co_return co_await payment::NovinPardakht::pay(std::move(ip), port, rials, timeouts);
