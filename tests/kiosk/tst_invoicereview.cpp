@@ -277,6 +277,20 @@ private slots:
         QVERIFY(k.payment.charged.isEmpty());
     }
 
+    // "+" here keeps the basket's stock rule, as the footer does: no sale beyond the stock.
+    void raiseBeyondStockRefused()
+    {
+        Kiosk k;
+        Json fields = {{"atb|1002", 1000}, {"atb|1003", "Number"}};
+        fields.update(test::stockAt(1));
+        QVERIFY(k.add(test::makeGood(fields)));
+        kiosk::InvoiceReview *review = k.open();
+        QVERIFY(review);
+        QVERIFY(!QCoro::waitFor(review->changeLineQuantity(review->rows().front(), 1)));
+        QCOMPARE(k.basket.lines().front().count, 1.0);
+        QVERIFY(k.presenter.messages.back().text.startsWith(QStringLiteral("The product is not available")));
+    }
+
     void rowsAndColumns()
     {
         Kiosk k;
