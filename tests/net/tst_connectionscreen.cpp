@@ -40,6 +40,7 @@ struct ScreenFakes {
     test::FakeFinder finder;
     test::FakeApi api;
     test::FakeSettings settings;
+    net::SignInSession session;
     core::RecordingPresenter dialogs;
     ConnectionScreenServices services()
     {
@@ -47,6 +48,7 @@ struct ScreenFakes {
         s.finder = &finder;
         s.api = &api;
         s.settings = &settings;
+        s.session = &session;
         s.dialogs = &dialogs;
         return s;
     }

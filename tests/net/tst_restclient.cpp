@@ -6,7 +6,7 @@
 #include "net/restclient.h"
 #include "net/sharedcalls.h"
 #include "net/simfixture.h"
-#include "net/ui/signinapi.h"
+#include "net/signinapi.h"
 #include "scriptedhttppeer.h"
 #include "sim/server/rawlistener.h"
 
@@ -676,7 +676,7 @@ void TestRestClient::arrivalsWhenTheServerClosesAfterReading()
             at.append(clock.elapsed());
     };
 
-    net::ui::RestSignInApi api;
+    net::RestSignInApi api;
     if (call == QLatin1String("User/kioskToken")) {
         QVERIFY(!QCoro::waitFor(api.requestKioskToken(QStringLiteral("pa55word"))));
     } else if (call == QLatin1String("User/checkAdminPass")) {

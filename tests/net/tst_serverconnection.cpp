@@ -20,11 +20,12 @@ struct Fakes {
     FakeApi api;
     FakeSettings settings;
     FakeUi ui;
+    net::SignInSession session;
     int connected = 0;
     std::unique_ptr<ServerConnectionController> controller;
     ServerConnectionController &make()
     {
-        controller = std::make_unique<ServerConnectionController>(finder, api, settings, ui, [this] { ++connected; });
+        controller = std::make_unique<ServerConnectionController>(finder, api, settings, session, ui, [this] { ++connected; });
         return *controller;
     }
     // Ready for sign-in: a server chosen and the lists loaded.
@@ -51,7 +52,6 @@ private slots:
     void init()
     {
         test::setUpTest();
-        signInGlobals() = {};
     }
 
     void addressAndPortValidation_data()
@@ -376,7 +376,7 @@ private slots:
         QCoro::waitFor(c.signInToServer());
         QCOMPARE(f.ui.warnings.join("|"), warning);
         QCOMPARE(f.connected, connected ? 1 : 0);
-        QCOMPARE(signInGlobals().currentCashDesk.has_value(), connected);
+        QCOMPARE(f.session.cashDesk().has_value(), connected);
         QCOMPARE(f.settings.first, !connected);
     }
 
@@ -425,12 +425,12 @@ private slots:
                                            "Support/getAutoUpdatePort", "server-wide fetches"}));
         QCOMPARE(f.ui.questions, QStringList{"Select POS"});
         QCOMPARE(f.ui.events.back(), QStringLiteral("kiosk settings"));
-        const SignInGlobals &g = signInGlobals();
-        QCOMPARE(g.currentCashDesk->id, QStringLiteral("d7"));
-        QCOMPARE(g.currentUser->id, QStringLiteral("66c9d8bbdd64788ffa000456"));
-        QCOMPARE(g.currentUser->name, QStringLiteral("Admin"));
-        QVERIFY(g.currentUser->permissions && g.currentUser->permissions->isEmpty());
-        QCOMPARE(g.pushPort, std::optional<int>(36369));
+        const net::SignInSession &g = f.session;
+        QCOMPARE(g.cashDesk()->id, QStringLiteral("d7"));
+        QCOMPARE(g.user()->id, QStringLiteral("66c9d8bbdd64788ffa000456"));
+        QCOMPARE(g.user()->name, QStringLiteral("Admin"));
+        QVERIFY(g.user()->permissions && g.user()->permissions->isEmpty());
+        QCOMPARE(g.pushPort(), std::optional<int>(36369));
         QVERIFY(!f.settings.first);
         QCOMPARE(f.settings.servers.size(), size_t(1));
         QCOMPARE(f.settings.servers[0].first, QStringLiteral("127.0.0.1:36366"));
@@ -484,7 +484,7 @@ private slots:
         };
         QCoro::waitFor(c.signInToServer());
         QVERIFY(f.api.calls.contains("Cash/isThePosSelectedBefore d1"));
-        QCOMPARE(signInGlobals().currentCashDesk->id, QStringLiteral("d1"));
+        QCOMPARE(f.session.cashDesk()->id, QStringLiteral("d1"));
         QCOMPARE(f.connected, 1);
     }
 
@@ -566,7 +566,7 @@ private slots:
         QVERIFY(f.settings.first); // the first sign-in is not over
         QVERIFY(f.settings.servers.empty());
         if (step != "kiosk settings") { // the desk is bound before the kiosk settings open
-            QVERIFY(!signInGlobals().currentCashDesk);
+            QVERIFY(!f.session.cashDesk());
             QVERIFY(!f.api.calls.contains("Cash/assignCashToHWID d1"));
         }
     }

@@ -8,12 +8,14 @@
 #include "net/sharedcalls.h"
 #include "net/simfixture.h"
 #include "net/ui/localconnectionsettings.h"
-#include "net/ui/signinapi.h"
+#include "net/signinapi.h"
+#include "net/signinsession.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace brelo;
+using namespace brelo::net;
 using namespace brelo::net::ui;
 using sim::ScriptedReply;
 
@@ -31,6 +33,7 @@ struct Kiosk {
     RestSignInApi api;
     test::FakeFinder finder;
     test::FakeUi ui;
+    net::SignInSession session;
     int connected = 0;
     std::unique_ptr<ServerConnectionController> controller;
 
@@ -41,7 +44,7 @@ struct Kiosk {
         finder.found = {DiscoveredServer{"127.0.0.1", port, QStringLiteral("Sample café")}};
         ui.finderChoice = finder.found.front();
         ui.passwords = {"1234"};
-        controller = std::make_unique<ServerConnectionController>(finder, api, settings, ui, [this] { ++connected; });
+        controller = std::make_unique<ServerConnectionController>(finder, api, settings, session, ui, [this] { ++connected; });
     }
     QStringList paths(sim::SimServer &sim) const
     {
@@ -66,7 +69,6 @@ private slots:
     void init()
     {
         test::setUpTest();
-        signInGlobals() = {};
         core::setServerChosen(false);
         net::setApiToken({});
     }
@@ -98,10 +100,15 @@ private slots:
         QCOMPARE(f.sim.shop().hwidOfDesk(firstDesk), std::optional<QString>("machine-under-test"));
 
         // What the run leaves behind.
-        const SignInGlobals &g = signInGlobals();
-        QCOMPARE(g.currentCashDesk->id, firstDesk);
-        QCOMPARE(g.currentUser->id, QStringLiteral("66c9d8bbdd64788ffa000456"));
+        const net::SignInSession &g = k.session;
+        QCOMPARE(g.cashDesk()->id, firstDesk);
+        QCOMPARE(g.warehouseId(), std::optional<QString>("66c9d8bbdd64788ffa011639")); // the sample desk's
+        QCOMPARE(g.user()->id, QStringLiteral("66c9d8bbdd64788ffa000456"));
+        QVERIFY(g.pushPort());
+        // The app reads the sale permission from its session.
+        net::signedInPermissionsSource() = [&g] { return g.permissions(); };
         QVERIFY(net::hasSalePermission());
+        net::signedInPermissionsSource() = nullptr;
         QCOMPARE(k.ui.questions, QStringList{"Select POS"});
         const core::LocalSettings reread = core::readLocalSettings(*core::parseJson([&] {
             QFile file(k.store.path());
@@ -129,7 +136,6 @@ private slots:
             first.folder.setAutoRemove(false);
         }
         f.sim.clearRequests();
-        signInGlobals() = {};
         net::setApiToken({});
         core::LocalSettingsStore store{core::AppFolder(folder)};
         core::FileKeyProtector protector{folder + "/key/protector.key"};
@@ -142,7 +148,8 @@ private slots:
         finder.found = {DiscoveredServer{"127.0.0.1", f.sim.port(), std::nullopt}};
         test::FakeUi ui;
         int connected = 0;
-        ServerConnectionController controller(finder, api, settings, ui, [&] { ++connected; });
+        net::SignInSession session;
+        ServerConnectionController controller(finder, api, settings, session, ui, [&] { ++connected; });
         QCoro::waitFor(controller.start());
         QCOMPARE(connected, 1);
         QVERIFY(ui.finderShown.isEmpty());
@@ -197,7 +204,7 @@ private slots:
         QCOMPARE(k.connected, 0);
         QCOMPARE(k.ui.warnings.join("|"), warning);
         QCOMPARE(f.sim.requestsTo(path).size(), sends);
-        QVERIFY(!signInGlobals().currentCashDesk);
+        QVERIFY(!k.session.signedIn());
     }
 
     // The stored token's verdict: refused tokens are forgotten and the password asked; a verdict

@@ -17,18 +17,6 @@ namespace brelo::net::ui {
 using core::pick;
 using namespace std::chrono_literals;
 
-LoginRateLimitedException::LoginRateLimitedException(int seconds)
-    : std::runtime_error("Too many login attempts. Retry after " + std::to_string(seconds) + " seconds."),
-      seconds_(seconds)
-{
-}
-
-SignInGlobals &signInGlobals()
-{
-    static SignInGlobals globals;
-    return globals;
-}
-
 namespace {
 
 QString notConnectedText() { return pick(QStringLiteral("ارتباط با سرور برقرار نشد!"), QStringLiteral("Could not connect to the server!")); }
@@ -38,9 +26,11 @@ QString warningTitle() { return pick(QStringLiteral("هشدار"), QStringLitera
 } // namespace
 
 ServerConnectionController::ServerConnectionController(ServerFinder &finder, SignInApi &api,
-                                                       ConnectionSettings &settings, ConnectionScreenUi &ui,
-                                                       std::function<void()> onConnected, QObject *parent)
-    : QObject(parent), finder_(finder), api_(api), settings_(settings), ui_(ui), onConnected_(std::move(onConnected))
+                                                       ConnectionSettings &settings, SignInSession &session,
+                                                       ConnectionScreenUi &ui, std::function<void()> onConnected,
+                                                       QObject *parent)
+    : QObject(parent), finder_(finder), api_(api), settings_(settings), session_(session), ui_(ui),
+      onConnected_(std::move(onConnected))
 {
     buildRememberedServerItems();
 }
@@ -507,19 +497,10 @@ QCoro::Task<> ServerConnectionController::runSignIn()
                                       QStringLiteral("The POS could not be assigned to this device!")));
         co_return;
     }
-    SignInGlobals &globals = signInGlobals();
     const auto pushPort = co_await core::guarded(life_, api_.fetchAutoUpdatePort());
     if (!pushPort)
         co_return;
-    globals.pushPort = *pushPort;
-    globals.currentCashDesk = desk;
-    globals.currentUser = SignedInUser{QString::fromLatin1(adminUserId), QStringLiteral("Admin"), QStringList{}};
-    net::signedInPermissionsSource() = []() -> net::SignedInPermissions {
-        const auto &user = signInGlobals().currentUser;
-        if (!user)
-            return std::nullopt;
-        return user->permissions;
-    };
+    session_.signIn(desk, SignInSession::kioskUser(), *pushPort);
     settings_.setSelectedDbName(year.dbName);
     api_.startServerWideFetches();
     if (ui_.isShown() && settings_.firstLogin()) {

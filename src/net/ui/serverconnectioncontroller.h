@@ -3,6 +3,7 @@
 // loading its fiscal years and cash desks, the version gates, the API token, binding this machine
 // to its cash desk and handing over to the kiosk.
 #include "core/lifetime.h"
+#include "net/signinsession.h"
 #include "net/ui/connectionseams.h"
 #include <QObject>
 #include <QPointer>
@@ -10,23 +11,6 @@
 #include <memory>
 
 namespace brelo::net::ui {
-
-inline constexpr auto adminUserId = "66c9d8bbdd64788ffa000456";
-
-struct SignedInUser {
-    QString id;
-    QString name;
-    std::optional<QStringList> permissions;
-};
-
-// Set once per run by a successful sign-in; the kiosk and the event channel read them.
-struct SignInGlobals {
-    std::optional<CashDesk> currentCashDesk;
-    std::optional<SignedInUser> currentUser;
-    std::optional<int> pushPort;
-};
-SignInGlobals &signInGlobals();
-
 
 struct RememberedServerItem {
     QString key;   // ip:port, also the tooltip
@@ -38,8 +22,9 @@ struct RememberedServerItem {
 class ServerConnectionController : public QObject {
     Q_OBJECT
 public:
+    // A successful sign-in fills `session` (the desk, the user, the event port) before onConnected.
     ServerConnectionController(ServerFinder &finder, SignInApi &api, ConnectionSettings &settings,
-                               ConnectionScreenUi &ui, std::function<void()> onConnected,
+                               SignInSession &session, ConnectionScreenUi &ui, std::function<void()> onConnected,
                                QObject *parent = nullptr);
     ~ServerConnectionController() override;
 
@@ -87,6 +72,7 @@ private:
     ServerFinder &finder_;
     SignInApi &api_;
     ConnectionSettings &settings_;
+    SignInSession &session_;
     ConnectionScreenUi &ui_;
     std::function<void()> onConnected_;
     std::vector<RememberedServerItem> remembered_;

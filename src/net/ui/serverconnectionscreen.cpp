@@ -71,7 +71,7 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
     using namespace brelo::core;
     setObjectName(QStringLiteral("serverConnectionScreen"));
     controller_ = std::make_unique<ServerConnectionController>(*services_.finder, *services_.api, *services_.settings,
-                                                               *this, std::move(onConnected));
+                                                               *services_.session, *this, std::move(onConnected));
 
     auto *outer = new QHBoxLayout(this);
     auto *column = new QWidget(this);

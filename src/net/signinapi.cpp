@@ -1,4 +1,4 @@
-#include "net/ui/signinapi.h"
+#include "net/signinapi.h"
 
 #include "core/applog.h"
 #include "core/connectionglobals.h"
@@ -7,9 +7,8 @@
 #include "core/version.h"
 #include "net/apitokenstore.h"
 #include "net/sharedcalls.h"
-#include "net/ui/serverconnectioncontroller.h"
 
-namespace brelo::net::ui {
+namespace brelo::net {
 
 using core::Json;
 
@@ -50,6 +49,12 @@ Json machineBody(const QString &posId)
 }
 
 } // namespace
+
+LoginRateLimitedException::LoginRateLimitedException(int seconds)
+    : std::runtime_error("Too many login attempts. Retry after " + std::to_string(seconds) + " seconds."),
+      seconds_(seconds)
+{
+}
 
 CashDesk cashDeskFromJson(const Json &map)
 {
@@ -233,4 +238,4 @@ void RestSignInApi::startServerWideFetches()
     fetchSalesroomInfo();
 }
 
-} // namespace brelo::net::ui
+} // namespace brelo::net
