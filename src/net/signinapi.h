@@ -40,17 +40,34 @@ private:
     int seconds_;
 };
 
+// A list the server gave, or the failure that kept it from giving one (no answer, an error status,
+// a reply that does not read as the list). An empty list is an answer, not a failure.
+template <typename T>
+struct FetchedList {
+    std::vector<T> items;
+    bool failed = false;
+};
+
+// What the token request came to: `refused` only when the server gave its verdict and no token
+// (serverGaveVerdict, net/restclient.h); a request without a verdict (a time-out, a dropped or
+// refused connection, 5xx) is `noVerdict`. HTTP 429 throws LoginRateLimitedException instead.
+struct TokenReply {
+    enum class Kind { granted, refused, noVerdict };
+    Kind kind = Kind::noVerdict;
+    QString token; // when granted
+};
+
 // The REST calls of the sign-in road.
 class SignInApi {
 public:
     virtual ~SignInApi() = default;
-    virtual QCoro::Task<std::vector<CashDesk>> fetchCashDesks() = 0;
-    virtual QCoro::Task<std::vector<FiscalYear>> fetchFiscalYears() = 0;
+    virtual QCoro::Task<FetchedList<CashDesk>> fetchCashDesks() = 0;
+    virtual QCoro::Task<FetchedList<FiscalYear>> fetchFiscalYears() = 0;
     virtual QCoro::Task<std::optional<int>> fetchAutoUpdatePort() = 0;
     virtual QCoro::Task<bool> isCashDeskSelectedBefore(QString posId) = 0;
     virtual QCoro::Task<bool> assignCashDeskToMachine(QString posId) = 0;
     // Throws LoginRateLimitedException on HTTP 429.
-    virtual QCoro::Task<std::optional<QString>> requestKioskToken(QString password) = 0;
+    virtual QCoro::Task<TokenReply> requestKioskToken(QString password) = 0;
     // true valid, false refused (or no token held), nullopt when the server's verdict cannot be told.
     virtual QCoro::Task<std::optional<bool>> validateApiToken() = 0;
     virtual QCoro::Task<std::optional<bool>> checkKioskVersionAllowed() = 0;
@@ -69,12 +86,12 @@ std::optional<LoginRateLimitedException> rateLimitFromReply(const HttpError &err
 // The calls over the REST client, each with its own client.
 class RestSignInApi : public SignInApi {
 public:
-    QCoro::Task<std::vector<CashDesk>> fetchCashDesks() override;
-    QCoro::Task<std::vector<FiscalYear>> fetchFiscalYears() override;
+    QCoro::Task<FetchedList<CashDesk>> fetchCashDesks() override;
+    QCoro::Task<FetchedList<FiscalYear>> fetchFiscalYears() override;
     QCoro::Task<std::optional<int>> fetchAutoUpdatePort() override;
     QCoro::Task<bool> isCashDeskSelectedBefore(QString posId) override;
     QCoro::Task<bool> assignCashDeskToMachine(QString posId) override;
-    QCoro::Task<std::optional<QString>> requestKioskToken(QString password) override;
+    QCoro::Task<TokenReply> requestKioskToken(QString password) override;
     QCoro::Task<std::optional<bool>> validateApiToken() override;
     QCoro::Task<std::optional<bool>> checkKioskVersionAllowed() override;
     QCoro::Task<std::optional<bool>> checkServiceVersionAllowed() override;

@@ -678,7 +678,7 @@ void TestRestClient::arrivalsWhenTheServerClosesAfterReading()
 
     net::RestSignInApi api;
     if (call == QLatin1String("User/kioskToken")) {
-        QVERIFY(!QCoro::waitFor(api.requestKioskToken(QStringLiteral("pa55word"))));
+        QCOMPARE(QCoro::waitFor(api.requestKioskToken(QStringLiteral("pa55word"))).kind, net::TokenReply::Kind::noVerdict);
     } else if (call == QLatin1String("User/checkAdminPass")) {
         const core::Json body = {{"userPass", "pa55word"}};
         QVERIFY(test::callNow(net::ApiClient::atMostOnce().post(call, body)).error);
@@ -688,7 +688,7 @@ void TestRestClient::arrivalsWhenTheServerClosesAfterReading()
         QCOMPARE(saved.status, core::ApiStatus::serverException);
         QVERIFY(saved.outcomeUnknown);
     } else {
-        QVERIFY(QCoro::waitFor(api.fetchCashDesks()).empty());
+        QVERIFY(QCoro::waitFor(api.fetchCashDesks()).failed);
     }
     QCOMPARE(at.size(), arrivals);
     // A second arrival is the retry rule's, after its delay (6 s, scaled to 60 ms here): never the

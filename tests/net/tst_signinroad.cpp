@@ -170,10 +170,15 @@ private slots:
         QTest::addColumn<QString>("warning");
         QTest::addColumn<int>("sends"); // how often the path was sent
         const QString lockout = "Warning: Too many unsuccessful login attempts. Please try again in ";
+        const QString noAnswer = "The server did not answer. Please try again.";
         QTest::newRow("wrong password") << "User/kioskToken" << 401 << QByteArray(R"({"message":"wrongPassword"})") << QByteArray()
                                         << "Warning: Incorrect password" << 1;
         QTest::newRow("token request 500 is not repeated") << "User/kioskToken" << 500 << QByteArray("{}") << QByteArray()
-                                                           << "Warning: Incorrect password" << 1;
+                                                           << "Warning: " + noAnswer << 1;
+        QTest::newRow("token request 403") << "User/kioskToken" << 403 << QByteArray("{}") << QByteArray()
+                                           << "Warning: Incorrect password" << 1;
+        QTest::newRow("token 200 without a token") << "User/kioskToken" << 200 << QByteArray(R"({"apiToken":" "})")
+                                                   << QByteArray() << "Warning: Incorrect password" << 1;
         QTest::newRow("429 with body 120") << "User/kioskToken" << 429 << QByteArray(R"({"retryAfterSeconds":120})")
                                            << QByteArray("30") << lockout + "2 minutes." << 1;
         QTest::newRow("429 with header 30") << "User/kioskToken" << 429 << QByteArray(R"({"message":"failed"})")
@@ -237,6 +242,71 @@ private slots:
             QVERIFY(k.store.settings().storedApiToken("127.0.0.1", QString::number(f.sim.port())) != QString());
     }
 
+    // A token request that the server never answered is not a wrong password.
+    void tokenRequestWithoutVerdict_data()
+    {
+        QTest::addColumn<int>("fault"); // ScriptedReply::Fault
+        QTest::addColumn<int>("status");
+        QTest::newRow("time-out") << int(ScriptedReply::Fault::hang) << 200;
+        QTest::newRow("connection dropped") << int(ScriptedReply::Fault::dropBeforeReply) << 200;
+        QTest::newRow("cut mid-body") << int(ScriptedReply::Fault::dropMidBody) << 200;
+        QTest::newRow("502") << int(ScriptedReply::Fault::none) << 502;
+        QTest::newRow("408") << int(ScriptedReply::Fault::none) << 408;
+    }
+    void tokenRequestWithoutVerdict()
+    {
+        QFETCH(int, fault);
+        QFETCH(int, status);
+        test::SimFixture f;
+        ScriptedReply reply = ScriptedReply::json(status, core::Json{{"apiToken", "never-seen"}});
+        reply.fault = ScriptedReply::Fault(fault);
+        f.sim.script("User/kioskToken", reply);
+        Kiosk k(f.sim.port());
+        // Short enough for the test; set once the sign-in has taken the server's standard ones.
+        k.ui.onPasswordAsked = [] { core::connectionGlobals().receiveTimeout = std::chrono::milliseconds(400); };
+        QCoro::waitFor(k.controller->start());
+        QCOMPARE(k.connected, 0);
+        QCOMPARE(k.ui.warnings.join("|"), QStringLiteral("Warning: The server did not answer. Please try again."));
+        QCOMPARE(f.sim.requestsTo("User/kioskToken").size(), 1);
+        QVERIFY(!net::hasApiToken());
+        QVERIFY(!k.session.signedIn());
+    }
+
+    // A list the server failed to give is said as such; an empty list it gave is not a failure.
+    void failedLists_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("okAlarm");
+        const QString desksFailed = "Server error: the POS list could not be loaded";
+        const QString yearsFailed = "Server error: the fiscal year list could not be loaded";
+        QTest::newRow("desks 503") << "Cash/getAll" << 503 << QByteArray(R"({"message":"busy"})") << desksFailed;
+        QTest::newRow("desks 200, not a list") << "Cash/getAll" << 200 << QByteArray(R"({"message":"x"})") << desksFailed;
+        QTest::newRow("desks 203") << "Cash/getAll" << 203 << QByteArray(R"({"message":"failed"})") << desksFailed;
+        QTest::newRow("no desks") << "Cash/getAll" << 200 << QByteArray("[]") << "Choose a POS!";
+        QTest::newRow("years 503") << "AccountYear/getAccountYears" << 503 << QByteArray(R"({"message":"busy"})") << yearsFailed;
+        QTest::newRow("years 500") << "AccountYear/getAccountYears" << 500 << QByteArray("{}") << yearsFailed;
+        QTest::newRow("no years") << "AccountYear/getAccountYears" << 200 << QByteArray("[]") << "Select the fiscal year";
+    }
+    void failedLists()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, okAlarm);
+        test::SimFixture f;
+        f.sim.script(path, ScriptedReply::text(status, body, "application/json"));
+        Kiosk k(f.sim.port());
+        QCoro::waitFor(k.controller->start());
+        QCOMPARE(k.connected, 0);
+        QCOMPARE(k.ui.ok, ButtonState::alarm);
+        QCOMPARE(k.ui.okText, okAlarm);
+        QCOMPARE(f.sim.requestsTo("User/kioskToken").size(), 0);
+        QCOMPARE(k.controller->cashDesksFailed(), okAlarm.contains("POS list"));
+        QCOMPARE(k.controller->fiscalYearsFailed(), okAlarm.contains("fiscal year list"));
+    }
+
     void readers()
     {
         using core::Json;
@@ -252,7 +322,8 @@ private slots:
                                                                           Json{{"justForSale", "yes"}}})));
         RestSignInApi api;
         test::clearAppLog();
-        QVERIFY(QCoro::waitFor(api.fetchCashDesks()).empty());
+        const auto desks = QCoro::waitFor(api.fetchCashDesks());
+        QVERIFY(desks.failed && desks.items.empty());
         QVERIFY(test::readAppLog().contains("Get Cashes Exception: "));
     }
 };

@@ -22,6 +22,7 @@ using net::DiscoveredServer;
 using net::FiscalYear;
 using net::LoginRateLimitedException;
 using net::SignInApi;
+using net::TokenReply;
 
 // LAN discovery and the connection check.
 class ServerFinder {

@@ -2,6 +2,7 @@
 // The logic of the server-connection screen and of the sign-in: finding or typing the server,
 // loading its fiscal years and cash desks, the version gates, the API token, binding this machine
 // to its cash desk and handing over to the kiosk.
+#include "core/language.h"
 #include "core/lifetime.h"
 #include "net/signinsession.h"
 #include "net/ui/connectionseams.h"
@@ -11,6 +12,11 @@
 #include <memory>
 
 namespace brelo::net::ui {
+
+// What the Ok button and the empty combo say when the server failed to give a list (an empty list
+// it did give keeps "Choose a POS!" and "Select the fiscal year").
+core::TextPair cashDeskListFailedText();   // "Server error: the POS list could not be loaded"
+core::TextPair fiscalYearListFailedText(); // "Server error: the fiscal year list could not be loaded"
 
 struct RememberedServerItem {
     QString key;   // ip:port, also the tooltip
@@ -52,6 +58,9 @@ public:
     int chosenCashDesk() const { return chosenCashDesk_; }
     const std::vector<FiscalYear> &fiscalYears() const { return fiscalYears_; }
     int chosenFiscalYear() const { return chosenFiscalYear_; }
+    // The last load of the list failed (the server gave no list, not an empty one).
+    bool cashDesksFailed() const { return cashDesksFailed_; }
+    bool fiscalYearsFailed() const { return fiscalYearsFailed_; }
     bool signingIn() const { return signingIn_; }
 
 private:
@@ -81,6 +90,8 @@ private:
     int chosenCashDesk_ = -1;
     std::vector<FiscalYear> fiscalYears_;
     int chosenFiscalYear_ = -1;
+    bool cashDesksFailed_ = false;
+    bool fiscalYearsFailed_ = false;
     bool updating_ = false;
     bool diagnosticsOpen_ = false;
     bool signingIn_ = false;
