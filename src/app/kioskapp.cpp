@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "app/errorhooks.h"
 #include "app/kioskframe.h"
+#include "app/kioskservices.h"
 #include "app/machineid.h"
 #include "app/rootview.h"
 #include "app/startup.h"
@@ -18,15 +19,11 @@
 #include "net/apitokenstore.h"
 #include "net/servereventhandler.h"
 #include "net/updater.h"
-#include "net/ui/localconnectionsettings.h"
-#include "net/ui/signinapi.h"
 #include "net/ui/serverconnectionscreen.h"
-#include "payment/paymentdispatcher.h"
 #include "payment/paymentterminalstore.h"
 #include "payment/samankishkey.h"
 #include "widgets/columnconfigstore.h"
 #include "widgets/touchkeyboardstate.h"
-#include "widgets/widgetdialogpresenter.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -35,20 +32,6 @@
 namespace brelo::app {
 
 namespace {
-
-// Everything the kiosk's screens are wired to; one per process, alive until the process ends.
-struct KioskServices {
-    KioskWindow window;
-    QtWindowService windowService{&window};
-    widgets::WidgetDialogPresenter dialogs{&window};
-    net::ui::LanServerFinder finder;
-    net::ui::RestSignInApi signInApi;
-    net::SystemProcessLauncher launcher;
-    net::UpdateProgress updateProgress;
-    std::unique_ptr<net::KioskUpdater> updater;
-    std::unique_ptr<net::ui::LocalConnectionSettings> connectionSettings;
-    std::unique_ptr<net::ServerEventHandler> serverEvents;
-};
 
 // Tells once when a widget has painted.
 class FirstPaintWatch : public QObject {
@@ -92,6 +75,7 @@ void startKioskApp(const KioskAppOptions &options)
 {
     static KioskServices *services = new KioskServices; // lives for the run
     KioskServices &s = *services;
+    s.installProcessWide();
 
     StartupSteps steps;
     steps.resolveAppFolder = [] {
@@ -131,8 +115,7 @@ void startKioskApp(const KioskAppOptions &options)
         update.progress = &s.updateProgress;
         s.updater = std::make_unique<net::KioskUpdater>(update);
         net::ServerEventReactions reactions = net::sharedHolderReactions();
-        reactions.dropDispatcherSettings = [] { payment::paymentDispatcher()->dropCachedSettings(); };
-        payment::setPaymentPresenter(&s.dialogs);
+        reactions.dropDispatcherSettings = [&s] { s.paymentDispatcher.dropCachedSettings(); };
         reactions.presenter = &s.dialogs;
         reactions.exitApplication = [] { exitProcess(0); };
         s.serverEvents = std::make_unique<net::ServerEventHandler>(reactions);
@@ -143,6 +126,7 @@ void startKioskApp(const KioskAppOptions &options)
             services.runKioskUpdater = [&s] { return s.updater->runKioskUpdater(); };
             services.updateProgress = &s.updateProgress;
             services.settings = s.connectionSettings.get();
+            services.session = &s.session;
             // The screen shows the kit's dialogs itself and waits on them its own way.
             services.exitProcess = exitProcess;
             auto *screen = new net::ui::ServerConnectionScreen(services, std::move(onConnected));
@@ -155,7 +139,7 @@ void startKioskApp(const KioskAppOptions &options)
             auto listener = [&s](QObject *parent) {
                 net::PushListenerOptions options;
                 options.host = [] { return core::localSettings().serverIp; };
-                options.port = [] { return net::ui::signInGlobals().pushPort; };
+                options.port = [&s] { return s.session.pushPort(); };
                 options.presenter = &s.dialogs;
                 options.contextShown = [&s] { return s.window.isVisible(); };
                 return new net::ServerPushListener(options, parent);

@@ -214,6 +214,11 @@ QString themeFontFamily()
                                                   : QStringLiteral("IRANSans");
 }
 
+QString ownDigitsFontFamily()
+{
+    return QStringLiteral("IRANSansEN");
+}
+
 QFont TextStyle::font() const
 {
     QFont f(themeFontFamily());

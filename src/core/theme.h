@@ -77,6 +77,9 @@ BRELO_THEME_COLOURS(BRELO_X)
 int themeFontWeight();
 // "IRANSansEN" for English, "IRANSans" otherwise (registered aliases of the shipped fonts).
 QString themeFontFamily();
+// The family of texts that keep the digits they were written with (names from the server): the
+// English twin, which draws Latin digits as Latin ones and Persian letters and digits alike.
+QString ownDigitsFontFamily();
 
 struct TextStyle {
     QColor colour;

@@ -119,6 +119,15 @@ bool isRetryableStatus(int status)
     return std::find(std::begin(listed), std::end(listed), status) != std::end(listed);
 }
 
+bool serverGaveVerdict(const HttpError &error)
+{
+    // A whole reply with a status of 4xx; those worth a retry (408, 429, 440, 460, 499) say the
+    // request got no answer, and a cut or unreadable reply is no answer either.
+    const std::optional<int> status = error.status();
+    return error.kind() == HttpErrorKind::badResponse && status && *status >= 400 && *status < 500
+           && !isRetryableStatus(*status);
+}
+
 bool shouldRetryApiCall(const HttpError &error, int /*attempt*/)
 {
     if (error.status() == 429 || !error.isRetryable())

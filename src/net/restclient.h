@@ -117,6 +117,10 @@ QString httpErrorLogLine(const HttpError &error);
 // status; the other kinds unless the reply could not be decoded.
 bool shouldRetryApiCall(const HttpError &error, int attempt);
 bool isRetryableStatus(int status);
+// Whether a failed call still carries the server's own verdict: a whole reply with a 4xx status
+// that is not one of the retryable ones (408, 429, ...). A time-out, a dropped or refused
+// connection, a cut reply or a 5xx is no verdict: the server did not say yes or no.
+bool serverGaveVerdict(const HttpError &error);
 
 // "http://" + host + ":" + port + "/" from the connection globals (an IPv6 host in brackets).
 QString apiBaseUrl();

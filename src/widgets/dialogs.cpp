@@ -2,6 +2,7 @@
 #include "core/applog.h"
 #include "core/language.h"
 #include "core/theme.h"
+#include "widgets/kiticons.h"
 #include "widgets/overlayhost.h"
 #include "widgets/widgetstyle.h"
 #include <QAbstractButton>
@@ -9,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -20,12 +23,15 @@ namespace brelo::widgets {
 
 using core::pick;
 
-QPointF clampDialogOffset(QPointF offset, QSizeF screenSize, bool measured)
+QPointF clampOffsetToBounds(QPointF offset, QSizeF area, std::optional<QSizeF> panelSize)
 {
-    if (!measured)
+    if (!panelSize)
         return offset;
-    const qreal hw = screenSize.width() / 2, hh = screenSize.height() / 2;
-    return {std::min(std::max(offset.x(), -hw), hw), std::min(std::max(offset.y(), -hh), hh)};
+    // gx, gy: the gaps beside the centred panel. Its centre, at W/2 + x, stays within [0, W].
+    const qreal w = panelSize->width(), h = panelSize->height();
+    const qreal gx = (area.width() - w) / 2, gy = (area.height() - h) / 2;
+    return {std::clamp(offset.x(), -w / 2 - gx, area.width() - w / 2 - gx),
+            std::clamp(offset.y(), -h / 2 - gy, area.height() - h / 2 - gy)};
 }
 
 namespace {
@@ -213,9 +219,14 @@ void DialogPanel::dragBy(QPointF delta)
 {
     if (options_.fixed)
         return;
-    const QSizeF screen = parentWidget() ? QSizeF(parentWidget()->size()) : QSizeF();
-    offset_ = clampDialogOffset(offset_ + delta, screen, measured_);
+    offset_ = clampOffsetToBounds(offset_ + delta);
     place();
+}
+
+QPointF DialogPanel::clampOffsetToBounds(QPointF offset) const
+{
+    const QSizeF area = parentWidget() ? QSizeF(parentWidget()->size()) : QSizeF();
+    return widgets::clampOffsetToBounds(offset, area, measuredSize_);
 }
 
 bool DialogPanel::event(QEvent *event)
@@ -224,9 +235,8 @@ bool DialogPanel::event(QEvent *event)
     case QEvent::Show:
         // Measured after the first frame; the offset is clamped again from then on.
         QTimer::singleShot(0, this, [this] {
-            measured_ = true;
-            offset_ = clampDialogOffset(offset_, parentWidget() ? QSizeF(parentWidget()->size()) : QSizeF(),
-                                        true);
+            measuredSize_ = QSizeF(size());
+            offset_ = clampOffsetToBounds(offset_);
             place();
         });
         break;
@@ -330,25 +340,29 @@ AppDialogOptions contentDialogOptions()
     return o;
 }
 
-// The action buttons are flat: only their labels show, centred in a taller touch area. The slack
-// above and below a label is taken from the spacing above the row and from the bottom padding, so
-// the label sits as far from the box's edge as the title does.
-int actionSlack(const QAbstractButton *button)
+// The answer buttons of the message and question dialogs: the default answer filled, the others
+// outlined, both with a button's shape and the same look in every state (a tap closes the dialog
+// at once, so a hover or press look would only flicker).
+QAbstractButton *actionButton(const QString &text, bool primary, QWidget *parent)
 {
-    return std::max(0, (button->minimumHeight() - button->fontMetrics().height()) / 2);
+    auto *button = new QPushButton(text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumSize(96, 38);
+    const QColor fill = core::buttonIdleColor();
+    const core::TextStyle style = primary ? core::primaryTextStyle() : core::hintTextStyle();
+    applyTextStyle(button, style);
+    const QString look = primary
+        ? QStringLiteral("background:%1;color:%2;border:1px solid %1;").arg(fill.name(QColor::HexArgb), core::buttonTextColor().name(QColor::HexArgb))
+        : QStringLiteral("background:transparent;color:%1;border:1px solid %2;").arg(style.colour.name(QColor::HexArgb), fill.name(QColor::HexArgb));
+    button->setStyleSheet(sameInAllStates(QStringLiteral("QPushButton"), look + QStringLiteral("border-radius:8px;padding:0 18px;")));
+    return button;
 }
 
-void addContentDialogActions(QVBoxLayout *column, QHBoxLayout *actions, const QAbstractButton *sample)
+void addContentDialogActions(QVBoxLayout *column, QHBoxLayout *actions)
 {
-    column->addSpacing(std::max(0, contentDialogSpacing - actionSlack(sample)));
+    actions->setSpacing(9);
+    column->addSpacing(contentDialogSpacing);
     column->addLayout(actions);
-}
-
-void trimContentDialogPadding(DialogHandle *handle, const QAbstractButton *sample)
-{
-    const int padding = contentDialogOptions().padding;
-    handle->panel()->layout()->setContentsMargins(padding, padding, padding,
-                                                  std::max(0, padding - actionSlack(sample)));
 }
 
 } // namespace
@@ -383,14 +397,12 @@ DialogHandle *showMessageDialog(QWidget *context, const QString &title, const QS
     column->addWidget(textLabel);
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
-    auto *close = textButton(closeLabel.value_or(pick(QStringLiteral("بستن"), QStringLiteral("Close"))),
-                             core::primaryTextStyle(), content);
+    auto *close = actionButton(closeLabel.value_or(pick(QStringLiteral("بستن"), QStringLiteral("Close"))), true, content);
     close->setObjectName(QStringLiteral("closeButton"));
     actions->addWidget(close);
-    addContentDialogActions(column, actions, close);
+    addContentDialogActions(column, actions);
 
     DialogHandle *handle = presentDialog(context, content, contentDialogOptions());
-    trimContentDialogPadding(handle, close);
     QObject::connect(close, &QAbstractButton::clicked, handle, [close] { closeIfPossible(close); });
     handle->panel()->setDefaultButton(close);
     handle->panel()->setEscapeHandler([handle] { handle->close(); });
@@ -418,7 +430,7 @@ DialogHandle *showYesNoCancelDialog(QWidget *context, const QString &title, cons
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
     auto makeButton = [&](const QString &fa, const QString &en, const char *name) {
-        auto *b = textButton(pick(fa, en), core::hintTextStyle(), content);
+        auto *b = actionButton(pick(fa, en), actions->count() == 1, content); // Yes, the first after the stretch
         b->setObjectName(QLatin1String(name));
         actions->addWidget(b);
         return b;
@@ -428,12 +440,11 @@ DialogHandle *showYesNoCancelDialog(QWidget *context, const QString &title, cons
     QAbstractButton *cancel = showCancel
         ? makeButton(QStringLiteral("انصراف"), QStringLiteral("Cancel"), "cancelButton")
         : nullptr;
-    addContentDialogActions(column, actions, yes);
+    addContentDialogActions(column, actions);
 
     AppDialogOptions options = contentDialogOptions();
     options.maxHeight = 699;
     DialogHandle *handle = presentDialog(context, content, options);
-    trimContentDialogPadding(handle, yes);
     // Any close that is not a button press answers false.
     QObject::connect(yes, &QAbstractButton::clicked, handle, [yes] { closeIfPossible(yes, true); });
     QObject::connect(no, &QAbstractButton::clicked, handle, [no] { closeIfPossible(no, false); });
@@ -475,6 +486,73 @@ bool closeIfPossible(QWidget *context, const QVariant &result)
         }
     }
     return false;
+}
+
+namespace {
+
+// An icon button whose icon takes one colour while the pointer is over it and another otherwise.
+class HoverIconButton : public QToolButton {
+public:
+    HoverIconButton(KitIcon icon, QColor hovered, QColor normal, QWidget *parent)
+        : QToolButton(parent), icon_(icon), hovered_(hovered), normal_(normal)
+    {
+        setAutoRaise(true);
+        setCursor(Qt::PointingHandCursor);
+        setIconSize(QSize(26, 26));
+        setMinimumSize(40, 40);
+        setStyleSheet(sameInAllStates(QStringLiteral("QToolButton"), QStringLiteral("background:transparent;border:none;")));
+        showColour(false);
+    }
+protected:
+    void enterEvent(QEnterEvent *event) override
+    {
+        showColour(true);
+        QToolButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        showColour(false);
+        QToolButton::leaveEvent(event);
+    }
+
+private:
+    void showColour(bool hovered)
+    {
+        shown_ = hovered ? hovered_ : normal_;
+        setIcon(kitIcon(icon_, shown_, 26));
+    }
+    KitIcon icon_;
+    QColor hovered_, normal_, shown_;
+};
+
+} // namespace
+
+PreviewActions::PreviewActions(std::function<void()> print, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("previewActions"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    const QColor hovered = core::navigationBackgroundColor();
+    const QColor normal = palette().color(QPalette::Highlight);
+    print_ = new HoverIconButton(KitIcon::Print, hovered, normal, this);
+    print_->setObjectName(QStringLiteral("printButton"));
+    print_->setToolTip(pick(QStringLiteral("چاپ"), QStringLiteral("Print")));
+    close_ = new HoverIconButton(KitIcon::Close, hovered, normal, this);
+    close_->setObjectName(QStringLiteral("closeButton"));
+    close_->setToolTip(pick(QStringLiteral("بستن"), QStringLiteral("Close")));
+    row->addWidget(print_);
+    row->addWidget(close_);
+    connect(close_, &QAbstractButton::clicked, this, [this] { closeIfPossible(this); });
+    connect(print_, &QAbstractButton::clicked, this, [this, print = std::move(print)] {
+        // The print action may open a message (a printer error) over the preview: the preview
+        // then closes by its own handle and the message stays.
+        QPointer<PreviewActions> self(this);
+        if (print)
+            print();
+        if (self)
+            closeIfPossible(self);
+    });
 }
 
 namespace {

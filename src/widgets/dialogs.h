@@ -11,6 +11,7 @@
 #include <QSizeF>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -21,9 +22,10 @@ namespace brelo::widgets {
 
 class DialogPanel;
 
-// The centre of the box may reach the screen's edges, never beyond; nothing is clamped before the
-// box has been measured.
-QPointF clampDialogOffset(QPointF offset, QSizeF screenSize, bool measured);
+// Where a dragged panel may go, as an offset from the centre of the area it floats in: its centre
+// stays inside the area (within half the area's width and height), while up to half of the panel
+// may leave it. Unchanged while the panel has no measured size yet.
+QPointF clampOffsetToBounds(QPointF offset, QSizeF area, std::optional<QSizeF> panelSize);
 
 struct AppDialogOptions {
     int minWidth = 493;
@@ -76,7 +78,11 @@ public:
     DialogPanel(QWidget *content, const AppDialogOptions &options, QWidget *parent);
     QWidget *content() const { return content_; }
     QPointF offset() const { return offset_; }
-    bool measured() const { return measured_; }
+    // The panel's size, stored after its first frame.
+    std::optional<QSizeF> measuredSize() const { return measuredSize_; }
+    bool measured() const { return measuredSize_.has_value(); }
+    // `offset` kept within the window by this panel's measured size (clampOffsetToBounds).
+    QPointF clampOffsetToBounds(QPointF offset) const;
     // Adds a drag delta (clamped by the screen) and moves the box; does nothing when fixed.
     void dragBy(QPointF delta);
     void setDefaultButton(QAbstractButton *button) { defaultButton_ = button; }
@@ -98,7 +104,7 @@ private:
     AppDialogOptions options_;
     QColor colour_;
     QPointF offset_;
-    bool measured_ = false;
+    std::optional<QSizeF> measuredSize_;
     bool dragging_ = false;
     QPointF lastPos_;
     QPointer<QAbstractButton> defaultButton_;
@@ -119,9 +125,25 @@ DialogHandle *showYesNoCancelDialog(QWidget *context, const QString &title, cons
                                     bool showCancel = false);
 std::optional<bool> yesNoCancelResult(const QVariant &result);
 
-// Closes the dialog that holds `context`; a context outside every dialog closes the top dialog of
-// its window. Returns whether a dialog was closed.
+// The one close action of every dialog button: closes the dialog that holds `context` (by its own
+// handle, so a dialog opened meanwhile on top stays); a context outside every dialog closes the
+// top dialog of its window, and with none open nothing happens. Returns whether a dialog closed.
 bool closeIfPossible(QWidget *context, const QVariant &result = QVariant());
+
+// The close and print actions of a print preview, as a row of two icon buttons: Close runs
+// closeIfPossible; Print runs the preview's print action first, then closeIfPossible. Each icon is
+// drawn in the theme's navigation colour while hovered and in the accent blue otherwise.
+class PreviewActions : public QWidget {
+    Q_OBJECT
+public:
+    explicit PreviewActions(std::function<void()> print, QWidget *parent = nullptr);
+    QAbstractButton *closeButton() const { return close_; }
+    QAbstractButton *printButton() const { return print_; }
+
+private:
+    QAbstractButton *close_;
+    QAbstractButton *print_;
+};
 
 // Completes when the dialog has closed, with its result (at once for nullptr or a closed dialog).
 QCoro::Task<QVariant> awaitDialog(QPointer<DialogHandle> dialog);

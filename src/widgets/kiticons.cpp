@@ -130,6 +130,21 @@ void draw(QPainter &p, KitIcon icon, qreal s)
         line(9, 10, 5, 14);
         line(9, 18, 5, 14);
         break;
+    case KitIcon::Print: {
+        // A printer: the body, the paper tray above and the sheet coming out below.
+        QPainterPath body;
+        body.moveTo(pt(6, 17));
+        body.lineTo(pt(3, 17));
+        body.lineTo(pt(3, 9));
+        body.lineTo(pt(21, 9));
+        body.lineTo(pt(21, 17));
+        body.lineTo(pt(18, 17));
+        p.drawPath(body);
+        p.drawRect(rect(6, 3, 12, 6));
+        p.drawRect(rect(6, 13, 12, 8));
+        p.drawPoint(pt(17.5, 11.5));
+        break;
+    }
     }
 }
 

@@ -7,7 +7,7 @@ namespace brelo::widgets {
 
 enum class KitIcon {
     Clear, Eye, EyeOff, ChevronUp, ChevronDown, Keyboard, Language, Backspace, CapsLock, Minimize,
-    Close, SwitchMode, Resize, DateRange, Image, Enter,
+    Close, SwitchMode, Resize, DateRange, Image, Enter, Print,
 };
 
 QIcon kitIcon(KitIcon icon, const QColor &colour, int size = 24);

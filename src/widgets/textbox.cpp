@@ -507,7 +507,9 @@ void TextBox::placeCaption(bool animate)
         return;
     const bool raised = !text().isEmpty();
     const CaptionPose target{qreal(raised ? captionRaisedTop() : captionEmptyTop), raised ? 12.0 : 13.0};
-    message_->move(layoutDirection() == Qt::RightToLeft ? width() - message_->width() : 0, captionRaisedTop());
+    // The caption and the message sit on the screen's reading side, also over a box whose text
+    // runs the other way (an address or a number in a Persian form).
+    message_->move(uiDirection() == Qt::RightToLeft ? width() - message_->width() : 0, captionRaisedTop());
     const bool moving = captionMove_->state() == QAbstractAnimation::Running;
     if (moving && target == captionTo_) {
         showCaptionAt(captionMove_->currentValue().toReal()); // a new width while it travels
@@ -534,7 +536,7 @@ void TextBox::showCaptionAt(qreal progress)
     f.setPointSizeF(captionNow_.size * 72.0 / caption_->logicalDpiY());
     caption_->setFont(f);
     caption_->adjustSize();
-    const int x = layoutDirection() == Qt::RightToLeft ? width() - caption_->width() : 0;
+    const int x = uiDirection() == Qt::RightToLeft ? width() - caption_->width() : 0;
     caption_->move(x, qRound(captionNow_.top));
 }
 

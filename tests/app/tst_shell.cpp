@@ -1,9 +1,11 @@
 #include "app/appstate.h"
 #include "app/kioskframe.h"
+#include "app/kioskservices.h"
 #include "app/rootview.h"
 #include "app/signingate.h"
 #include "app/toolkittheme.h"
 #include "core/language.h"
+#include "net/sharedcalls.h"
 #include "core/theme.h"
 #include "support/testenv.h"
 
@@ -175,6 +177,26 @@ private slots:
         QCOMPARE(made, 2);
         QVERIFY(frame.kioskArea() != first.data());
         QTRY_VERIFY(!first);
+    }
+
+    // The code under the screens reads the session and the dispatcher through the two lookups
+    // that remain process-wide; the services point them at themselves, and take them back.
+    void servicesWireTheRemainingLookups()
+    {
+        {
+            KioskServices services;
+            services.installProcessWide();
+            QCOMPARE(payment::paymentDispatcher(), &services.paymentDispatcher);
+            QVERIFY(!net::hasSalePermission()); // nobody signed in yet
+            services.session.signIn(net::CashDesk{"d1", "Kiosk 1", std::nullopt, ""}, net::SignInSession::kioskUser(), 36369);
+            QVERIFY(net::hasSalePermission());
+            QCOMPARE(services.session.warehouseId(), std::optional<QString>("66c9d8bbdd64788ffa011639"));
+            services.session.signIn(net::CashDesk{"d1", "Kiosk 1", std::nullopt, ""},
+                                    net::SignedInUser{"u2", "Clerk", QStringList{"sale"}}, std::nullopt);
+            QVERIFY(!net::hasSalePermission()); // a listed permission is the server's to judge
+        }
+        QVERIFY(!net::signedInPermissionsSource());
+        QVERIFY(payment::paymentDispatcher()); // the default one again
     }
 };
 

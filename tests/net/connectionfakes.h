@@ -42,6 +42,9 @@ public:
     bool selectedBefore = false;
     bool assigned = true;
     std::optional<QString> token = QStringLiteral("tok");
+    // Without a token: whether the server refused the password (else it gave no verdict).
+    bool tokenRefused = true;
+    bool desksFailed = false, yearsFailed = false; // the server gave no list
     int rateLimit = 0; // seconds, 0: none
     std::optional<bool> valid = true;
     std::optional<bool> kioskAllowed = true;
@@ -50,7 +53,7 @@ public:
     // Replies of the next calls, each after its delay; then `desks` at once.
     std::deque<std::pair<std::chrono::milliseconds, std::vector<CashDesk>>> slowDeskReplies;
     std::optional<QString> desksError; // the desks' call throws this
-    QCoro::Task<std::vector<CashDesk>> fetchCashDesks() override
+    QCoro::Task<net::FetchedList<CashDesk>> fetchCashDesks() override
     {
         calls << "Cash/getAll";
         if (desksError)
@@ -59,20 +62,30 @@ public:
             const auto [delay, reply] = slowDeskReplies.front();
             slowDeskReplies.pop_front();
             co_await core::sleepFor(core::Clock::system(), delay);
-            co_return reply;
+            co_return net::FetchedList<CashDesk>{reply, false};
         }
-        co_return std::vector<CashDesk>(desks);
+        if (desksFailed)
+            co_return net::FetchedList<CashDesk>{{}, true};
+        co_return net::FetchedList<CashDesk>{desks, false};
     }
-    QCoro::Task<std::vector<FiscalYear>> fetchFiscalYears() override { calls << "AccountYear/getAccountYears"; co_return std::vector<FiscalYear>(years); }
+    QCoro::Task<net::FetchedList<FiscalYear>> fetchFiscalYears() override
+    {
+        calls << "AccountYear/getAccountYears";
+        if (yearsFailed)
+            co_return net::FetchedList<FiscalYear>{{}, true};
+        co_return net::FetchedList<FiscalYear>{years, false};
+    }
     QCoro::Task<std::optional<int>> fetchAutoUpdatePort() override { calls << "Support/getAutoUpdatePort"; co_return pushPort; }
     QCoro::Task<bool> isCashDeskSelectedBefore(QString id) override { calls << "Cash/isThePosSelectedBefore " + id; co_return selectedBefore; }
     QCoro::Task<bool> assignCashDeskToMachine(QString id) override { calls << "Cash/assignCashToHWID " + id; co_return assigned; }
-    QCoro::Task<std::optional<QString>> requestKioskToken(QString password) override
+    QCoro::Task<TokenReply> requestKioskToken(QString password) override
     {
         calls << "User/kioskToken " + password;
         if (rateLimit)
             throw LoginRateLimitedException(rateLimit);
-        co_return std::optional<QString>(token);
+        if (token)
+            co_return TokenReply{TokenReply::Kind::granted, *token};
+        co_return TokenReply{tokenRefused ? TokenReply::Kind::refused : TokenReply::Kind::noVerdict, {}};
     }
     std::function<void()> duringTokenCheck; // what the operator does while the token is checked
     QCoro::Task<std::optional<bool>> validateApiToken() override
@@ -147,6 +160,7 @@ public:
     int diagnostics = 0;
     std::function<void()> duringDiagnostics;
     std::chrono::milliseconds passwordDelay{0};
+    std::function<void()> onPasswordAsked;
     // How long each warning, question and the kiosk settings stay open (0: they answer at once).
     std::chrono::milliseconds dialogDelay{0};
 
@@ -174,6 +188,8 @@ public:
     QCoro::Task<QString> askPassword() override
     {
         events << "password";
+        if (onPasswordAsked)
+            onPasswordAsked();
         if (passwordDelay.count())
             co_await core::sleepFor(core::Clock::system(), passwordDelay);
         QString answer;

@@ -5,6 +5,7 @@
 #include "net/ui/serverfinderdialog.h"
 #include "widgets/dialogs.h"
 #include "widgets/touchkeyboard.h"
+#include "support/inkbounds.h"
 #include "support/testenv.h"
 
 #include <QAbstractAnimation>
@@ -73,9 +74,15 @@ private slots:
             const auto named = std::find_if(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "<b>Shop</b>"; });
             QVERIFY(named != labels.end());
             QCOMPARE((*named)->textFormat(), Qt::PlainText); // a server name is never markup
-            QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "127.0.0.2:36367"; }));
-            // A server without a name shows the title text in its place.
-            QCOMPARE(std::count_if(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "Find Brelo server"; }), 2);
+            // A server without a name (found by probing) shows its address in the name's place, once;
+            // the title stays the dialog's own.
+            const auto names = finder->findChildren<QLabel *>("serverName");
+            QCOMPARE(names.size(), 2);
+            QCOMPARE(names[1]->text(), QStringLiteral("127.0.0.2:36367"));
+            QCOMPARE(std::count_if(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "127.0.0.2:36367"; }), 1);
+            QCOMPARE(std::count_if(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "Find Brelo server"; }), 1);
+            for (QLabel *l : labels) // no text in the finder is read as markup
+                QVERIFY2(l->text().isEmpty() || l->textFormat() == Qt::PlainText, qPrintable(l->text()));
             // The header's server icon is drawn in the success colour.
             const QImage icon = finder->findChild<QLabel *>("headerIcon")->pixmap().toImage();
             QList<QRgb> solid;
@@ -94,6 +101,27 @@ private slots:
         finder->findChildren<QPushButton *>("selectButton").at(1)->click();
         QCOMPARE(picked, servers[1]);
         QVERIFY(!handle || handle->isClosed());
+    }
+
+    // A Latin server name in a Persian card starts at the right, as every other text there, and
+    // keeps its Latin digits.
+    void finderNameReadsInTheScreensDirection()
+    {
+        core::setCurrentLanguage(core::Language::Persian);
+        QWidget window;
+        window.resize(1000, 700);
+        window.show();
+        auto *finder = new ServerFinderDialog({{"127.0.0.1", 36366, "Brelo-Server-2"}}, [](const DiscoveredServer &) {});
+        QPointer<widgets::DialogHandle> handle = widgets::showAppDialog(&window, finder);
+        QTest::qWait(50);
+        auto *name = finder->findChild<QLabel *>("serverName");
+        QVERIFY(name->width() > 200);
+        const QRect ink = test::inkBounds(name);
+        QVERIFY(!ink.isEmpty());
+        QVERIFY2(ink.left() > name->width() / 2, qPrintable(QStringLiteral("the name starts at %1 of %2").arg(ink.left()).arg(name->width())));
+        QCOMPARE(name->font().family(), core::ownDigitsFontFamily());
+        handle->close();
+        test::setUpTest();
     }
 
     void finderSize_data()

@@ -40,6 +40,7 @@ struct ScreenFakes {
     test::FakeFinder finder;
     test::FakeApi api;
     test::FakeSettings settings;
+    net::SignInSession session;
     core::RecordingPresenter dialogs;
     ConnectionScreenServices services()
     {
@@ -47,6 +48,7 @@ struct ScreenFakes {
         s.finder = &finder;
         s.api = &api;
         s.settings = &settings;
+        s.session = &session;
         s.dialogs = &dialogs;
         return s;
     }
@@ -159,6 +161,55 @@ private slots:
         QCOMPARE(shown, texts);
         QCOMPARE(screen.addressText(), QStringLiteral("10.0.0.7"));
         QCOMPARE(screen.portText(), QStringLiteral("36367"));
+        core::setCurrentLanguage(core::Language::English);
+    }
+
+    // In Persian every caption reads from the right, also over the left-to-right address and port;
+    // names from the server keep their Latin digits and are never markup; a list the server
+    // failed to give says so in its empty combo.
+    void persianFormShowsServerTextsAsTheyAre()
+    {
+        core::setCurrentLanguage(core::Language::Persian);
+        ScreenFakes f;
+        f.api.desks = {{"d1", "Kiosk 1", std::nullopt, "w"}, {"d2", "<b>x</b>", std::nullopt, "w"}};
+        f.api.yearsFailed = true;
+        ServerConnectionScreen screen(f.services(), [] {});
+        screen.setAutoStart(false);
+        screen.resize(1280, 800);
+        screen.show();
+        QCoro::waitFor(screen.controller().loadFiscalYearsAndCashDesks());
+        QTest::qWait(20);
+
+        for (const char *name : {"addressField", "portField"}) {
+            auto *box = screen.findChild<widgets::TextBox *>(name);
+            QLabel *caption = box->caption();
+            QVERIFY2(caption->geometry().right() >= box->width() - 2, name);
+        }
+        auto *desks = screen.findChild<QComboBox *>("cashDeskChoice");
+        QCOMPARE(desks->itemText(0), QStringLiteral("Kiosk 1"));
+        QCOMPARE(desks->itemText(1), QStringLiteral("<b>x</b>"));
+        QCOMPARE(desks->font().family(), core::ownDigitsFontFamily());
+        QCOMPARE(desks->placeholderText(), QString());
+        auto *years = screen.findChild<QComboBox *>("fiscalYearChoice");
+        QCOMPARE(years->count(), 0);
+        QCOMPARE(years->placeholderText(), fiscalYearListFailedText().fa);
+        for (QLabel *label : screen.findChildren<QLabel *>())
+            QVERIFY2(label->text().isEmpty() || label->textFormat() == Qt::PlainText, qPrintable(label->text()));
+
+        // A warning that carries a server's text shows it as it is.
+        ConnectionScreenServices kit = f.services();
+        kit.dialogs = nullptr; // the kit's own dialogs
+        ServerConnectionScreen own(kit, [] {});
+        own.setAutoStart(false);
+        own.resize(1280, 800);
+        own.show();
+        auto warning = own.showWarning(QStringLiteral("هشدار"), QStringLiteral("<b>x</b>"));
+        auto *text = own.findChild<QLabel *>("text");
+        QVERIFY(text);
+        QCOMPARE(text->text(), QStringLiteral("<b>x</b>"));
+        QCOMPARE(text->textFormat(), Qt::PlainText);
+        own.findChild<QAbstractButton *>("closeButton")->click();
+        QCoro::waitFor(std::move(warning));
         core::setCurrentLanguage(core::Language::English);
     }
 

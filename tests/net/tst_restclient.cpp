@@ -6,7 +6,7 @@
 #include "net/restclient.h"
 #include "net/sharedcalls.h"
 #include "net/simfixture.h"
-#include "net/ui/signinapi.h"
+#include "net/signinapi.h"
 #include "scriptedhttppeer.h"
 #include "sim/server/rawlistener.h"
 
@@ -676,9 +676,9 @@ void TestRestClient::arrivalsWhenTheServerClosesAfterReading()
             at.append(clock.elapsed());
     };
 
-    net::ui::RestSignInApi api;
+    net::RestSignInApi api;
     if (call == QLatin1String("User/kioskToken")) {
-        QVERIFY(!QCoro::waitFor(api.requestKioskToken(QStringLiteral("pa55word"))));
+        QCOMPARE(QCoro::waitFor(api.requestKioskToken(QStringLiteral("pa55word"))).kind, net::TokenReply::Kind::noVerdict);
     } else if (call == QLatin1String("User/checkAdminPass")) {
         const core::Json body = {{"userPass", "pa55word"}};
         QVERIFY(test::callNow(net::ApiClient::atMostOnce().post(call, body)).error);
@@ -688,7 +688,7 @@ void TestRestClient::arrivalsWhenTheServerClosesAfterReading()
         QCOMPARE(saved.status, core::ApiStatus::serverException);
         QVERIFY(saved.outcomeUnknown);
     } else {
-        QVERIFY(QCoro::waitFor(api.fetchCashDesks()).empty());
+        QVERIFY(QCoro::waitFor(api.fetchCashDesks()).failed);
     }
     QCOMPARE(at.size(), arrivals);
     // A second arrival is the retry rule's, after its delay (6 s, scaled to 60 ms here): never the

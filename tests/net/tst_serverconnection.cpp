@@ -20,11 +20,12 @@ struct Fakes {
     FakeApi api;
     FakeSettings settings;
     FakeUi ui;
+    net::SignInSession session;
     int connected = 0;
     std::unique_ptr<ServerConnectionController> controller;
     ServerConnectionController &make()
     {
-        controller = std::make_unique<ServerConnectionController>(finder, api, settings, ui, [this] { ++connected; });
+        controller = std::make_unique<ServerConnectionController>(finder, api, settings, session, ui, [this] { ++connected; });
         return *controller;
     }
     // Ready for sign-in: a server chosen and the lists loaded.
@@ -44,6 +45,8 @@ const QString badPort = "The port must be a number between 1 and 65535";
 
 } // namespace
 
+Q_DECLARE_METATYPE(brelo::net::TokenReply::Kind)
+
 class TestServerConnection : public QObject {
     Q_OBJECT
 private slots:
@@ -51,7 +54,6 @@ private slots:
     void init()
     {
         test::setUpTest();
-        signInGlobals() = {};
     }
 
     void addressAndPortValidation_data()
@@ -263,22 +265,26 @@ private slots:
         QTest::addColumn<std::optional<bool>>("valid");
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("rateLimit");
-        QTest::addColumn<bool>("tokenGiven");
+        QTest::addColumn<TokenReply::Kind>("token"); // what the password request comes to
         QTest::addColumn<bool>("connected");
         QTest::addColumn<QString>("warning");
         QTest::addColumn<QStringList>("settingsCalls");
         const std::optional<bool> yes = true, no = false, cannotTell;
-        QTest::newRow("held and valid") << true << yes << "" << 0 << true << true << "" << QStringList{};
-        QTest::newRow("held and refused") << true << no << "pw" << 0 << true << true << ""
+        const auto granted = TokenReply::Kind::granted, refused = TokenReply::Kind::refused,
+                   noVerdict = TokenReply::Kind::noVerdict;
+        QTest::newRow("held and valid") << true << yes << "" << 0 << granted << true << "" << QStringList{};
+        QTest::newRow("held and refused") << true << no << "pw" << 0 << granted << true << ""
                                           << QStringList{"forget 127.0.0.1:36366", "store 127.0.0.1:36366 tok"};
-        QTest::newRow("held, cannot tell") << true << cannotTell << "pw" << 0 << true << false
+        QTest::newRow("held, cannot tell") << true << cannotTell << "pw" << 0 << granted << false
                                            << "Warning: The server could not confirm the sign-in. Please try again." << QStringList{};
-        QTest::newRow("none, cancelled") << false << yes << "" << 0 << true << false << "" << QStringList{};
-        QTest::newRow("none, wrong password") << false << yes << "pw" << 0 << false << false
+        QTest::newRow("none, cancelled") << false << yes << "" << 0 << granted << false << "" << QStringList{};
+        QTest::newRow("none, wrong password") << false << yes << "pw" << 0 << refused << false
                                               << "Warning: Incorrect password" << QStringList{};
-        QTest::newRow("none, locked out 120 s") << false << yes << "pw" << 120 << false << false
+        QTest::newRow("none, no verdict") << false << yes << "pw" << 0 << noVerdict << false
+                                          << "Warning: The server did not answer. Please try again." << QStringList{};
+        QTest::newRow("none, locked out 120 s") << false << yes << "pw" << 120 << refused << false
             << "Warning: Too many unsuccessful login attempts. Please try again in 2 minutes." << QStringList{};
-        QTest::newRow("none, right password") << false << yes << "pw" << 0 << true << true << ""
+        QTest::newRow("none, right password") << false << yes << "pw" << 0 << granted << true << ""
                                               << QStringList{"store 127.0.0.1:36366 tok"};
     }
     void tokenDecisions()
@@ -287,7 +293,7 @@ private slots:
         QFETCH(std::optional<bool>, valid);
         QFETCH(QString, password);
         QFETCH(int, rateLimit);
-        QFETCH(bool, tokenGiven);
+        QFETCH(TokenReply::Kind, token);
         QFETCH(bool, connected);
         QFETCH(QString, warning);
         QFETCH(QStringList, settingsCalls);
@@ -297,8 +303,10 @@ private slots:
         f.api.valid = valid;
         f.ui.passwords = {password};
         f.api.rateLimit = rateLimit;
-        if (!tokenGiven)
+        if (token != TokenReply::Kind::granted) {
             f.api.token.reset();
+            f.api.tokenRefused = token == TokenReply::Kind::refused;
+        }
         QCoro::waitFor(c.signInToServer());
         QCOMPARE(f.connected, connected ? 1 : 0);
         QCOMPARE(f.ui.warnings.join("|"), warning);
@@ -376,7 +384,7 @@ private slots:
         QCoro::waitFor(c.signInToServer());
         QCOMPARE(f.ui.warnings.join("|"), warning);
         QCOMPARE(f.connected, connected ? 1 : 0);
-        QCOMPARE(signInGlobals().currentCashDesk.has_value(), connected);
+        QCOMPARE(f.session.cashDesk().has_value(), connected);
         QCOMPARE(f.settings.first, !connected);
     }
 
@@ -386,23 +394,35 @@ private slots:
     {
         QTest::addColumn<std::vector<CashDesk>>("desks");
         QTest::addColumn<std::vector<FiscalYear>>("years");
+        QTest::addColumn<bool>("desksFailed"); // the server gave no list, not an empty one
+        QTest::addColumn<bool>("yearsFailed");
         QTest::addColumn<QString>("alarm");
-        const std::vector<CashDesk> oneDesk{{"d1", "A", std::nullopt, "w"}};
-        const std::vector<FiscalYear> oneYear{{"db1402", "1402"}};
-        QTest::newRow("no desk") << std::vector<CashDesk>{} << oneYear << "Choose a POS!";
-        QTest::newRow("desk without an id") << std::vector<CashDesk>{{"", "A", std::nullopt, "w"}} << oneYear
-                                            << "Choose a POS!";
-        QTest::newRow("no fiscal year") << oneDesk << std::vector<FiscalYear>{} << "Select the fiscal year";
-        QTest::newRow("neither") << std::vector<CashDesk>{} << std::vector<FiscalYear>{} << "Choose a POS!";
+        const std::vector<CashDesk> oneDesk{{"d1", "A", std::nullopt, "w"}}, noDesk;
+        const std::vector<FiscalYear> oneYear{{"db1402", "1402"}}, noYear;
+        const QString desksFailed = "Server error: the POS list could not be loaded";
+        const QString yearsFailed = "Server error: the fiscal year list could not be loaded";
+        QTest::newRow("no desk") << noDesk << oneYear << false << false << "Choose a POS!";
+        QTest::newRow("desk without an id") << std::vector<CashDesk>{{"", "A", std::nullopt, "w"}} << oneYear << false
+                                            << false << "Choose a POS!";
+        QTest::newRow("no fiscal year") << oneDesk << noYear << false << false << "Select the fiscal year";
+        QTest::newRow("neither") << noDesk << noYear << false << false << "Choose a POS!";
+        QTest::newRow("desk list failed") << noDesk << oneYear << true << false << desksFailed;
+        QTest::newRow("year list failed") << oneDesk << noYear << false << true << yearsFailed;
+        QTest::newRow("both failed") << noDesk << noYear << true << true << desksFailed;
+        QTest::newRow("years failed, no desk") << noDesk << noYear << false << true << "Choose a POS!";
     }
     void missingChoicesAlarmTheOkButton()
     {
         QFETCH(std::vector<CashDesk>, desks);
         QFETCH(std::vector<FiscalYear>, years);
+        QFETCH(bool, desksFailed);
+        QFETCH(bool, yearsFailed);
         QFETCH(QString, alarm);
         Fakes f;
         f.api.desks = desks;
         f.api.years = years;
+        f.api.desksFailed = desksFailed;
+        f.api.yearsFailed = yearsFailed;
         auto &c = f.ready();
         f.settings.token = true;
         QCoro::waitFor(c.signInToServer());
@@ -413,7 +433,7 @@ private slots:
         QVERIFY(!c.signingIn()); // a later press runs again
     }
 
-    void firstSignInSetsTheGlobals()
+    void firstSignInFillsTheSession()
     {
         Fakes f;
         f.api.desks = {{"d7", "Desk 7", std::nullopt, "w7"}};
@@ -425,12 +445,12 @@ private slots:
                                            "Support/getAutoUpdatePort", "server-wide fetches"}));
         QCOMPARE(f.ui.questions, QStringList{"Select POS"});
         QCOMPARE(f.ui.events.back(), QStringLiteral("kiosk settings"));
-        const SignInGlobals &g = signInGlobals();
-        QCOMPARE(g.currentCashDesk->id, QStringLiteral("d7"));
-        QCOMPARE(g.currentUser->id, QStringLiteral("66c9d8bbdd64788ffa000456"));
-        QCOMPARE(g.currentUser->name, QStringLiteral("Admin"));
-        QVERIFY(g.currentUser->permissions && g.currentUser->permissions->isEmpty());
-        QCOMPARE(g.pushPort, std::optional<int>(36369));
+        const net::SignInSession &g = f.session;
+        QCOMPARE(g.cashDesk()->id, QStringLiteral("d7"));
+        QCOMPARE(g.user()->id, QStringLiteral("66c9d8bbdd64788ffa000456"));
+        QCOMPARE(g.user()->name, QStringLiteral("Admin"));
+        QVERIFY(g.user()->permissions && g.user()->permissions->isEmpty());
+        QCOMPARE(g.pushPort(), std::optional<int>(36369));
         QVERIFY(!f.settings.first);
         QCOMPARE(f.settings.servers.size(), size_t(1));
         QCOMPARE(f.settings.servers[0].first, QStringLiteral("127.0.0.1:36366"));
@@ -484,7 +504,7 @@ private slots:
         };
         QCoro::waitFor(c.signInToServer());
         QVERIFY(f.api.calls.contains("Cash/isThePosSelectedBefore d1"));
-        QCOMPARE(signInGlobals().currentCashDesk->id, QStringLiteral("d1"));
+        QCOMPARE(f.session.cashDesk()->id, QStringLiteral("d1"));
         QCOMPARE(f.connected, 1);
     }
 
@@ -566,7 +586,7 @@ private slots:
         QVERIFY(f.settings.first); // the first sign-in is not over
         QVERIFY(f.settings.servers.empty());
         if (step != "kiosk settings") { // the desk is bound before the kiosk settings open
-            QVERIFY(!signInGlobals().currentCashDesk);
+            QVERIFY(!f.session.cashDesk());
             QVERIFY(!f.api.calls.contains("Cash/assignCashToHWID d1"));
         }
     }

@@ -8,12 +8,14 @@
 #include "net/sharedcalls.h"
 #include "net/simfixture.h"
 #include "net/ui/localconnectionsettings.h"
-#include "net/ui/signinapi.h"
+#include "net/signinapi.h"
+#include "net/signinsession.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace brelo;
+using namespace brelo::net;
 using namespace brelo::net::ui;
 using sim::ScriptedReply;
 
@@ -31,6 +33,7 @@ struct Kiosk {
     RestSignInApi api;
     test::FakeFinder finder;
     test::FakeUi ui;
+    net::SignInSession session;
     int connected = 0;
     std::unique_ptr<ServerConnectionController> controller;
 
@@ -41,7 +44,7 @@ struct Kiosk {
         finder.found = {DiscoveredServer{"127.0.0.1", port, QStringLiteral("Sample café")}};
         ui.finderChoice = finder.found.front();
         ui.passwords = {"1234"};
-        controller = std::make_unique<ServerConnectionController>(finder, api, settings, ui, [this] { ++connected; });
+        controller = std::make_unique<ServerConnectionController>(finder, api, settings, session, ui, [this] { ++connected; });
     }
     QStringList paths(sim::SimServer &sim) const
     {
@@ -66,7 +69,6 @@ private slots:
     void init()
     {
         test::setUpTest();
-        signInGlobals() = {};
         core::setServerChosen(false);
         net::setApiToken({});
     }
@@ -98,10 +100,15 @@ private slots:
         QCOMPARE(f.sim.shop().hwidOfDesk(firstDesk), std::optional<QString>("machine-under-test"));
 
         // What the run leaves behind.
-        const SignInGlobals &g = signInGlobals();
-        QCOMPARE(g.currentCashDesk->id, firstDesk);
-        QCOMPARE(g.currentUser->id, QStringLiteral("66c9d8bbdd64788ffa000456"));
+        const net::SignInSession &g = k.session;
+        QCOMPARE(g.cashDesk()->id, firstDesk);
+        QCOMPARE(g.warehouseId(), std::optional<QString>("66c9d8bbdd64788ffa011639")); // the sample desk's
+        QCOMPARE(g.user()->id, QStringLiteral("66c9d8bbdd64788ffa000456"));
+        QVERIFY(g.pushPort());
+        // The app reads the sale permission from its session.
+        net::signedInPermissionsSource() = [&g] { return g.permissions(); };
         QVERIFY(net::hasSalePermission());
+        net::signedInPermissionsSource() = nullptr;
         QCOMPARE(k.ui.questions, QStringList{"Select POS"});
         const core::LocalSettings reread = core::readLocalSettings(*core::parseJson([&] {
             QFile file(k.store.path());
@@ -129,7 +136,6 @@ private slots:
             first.folder.setAutoRemove(false);
         }
         f.sim.clearRequests();
-        signInGlobals() = {};
         net::setApiToken({});
         core::LocalSettingsStore store{core::AppFolder(folder)};
         core::FileKeyProtector protector{folder + "/key/protector.key"};
@@ -142,7 +148,8 @@ private slots:
         finder.found = {DiscoveredServer{"127.0.0.1", f.sim.port(), std::nullopt}};
         test::FakeUi ui;
         int connected = 0;
-        ServerConnectionController controller(finder, api, settings, ui, [&] { ++connected; });
+        net::SignInSession session;
+        ServerConnectionController controller(finder, api, settings, session, ui, [&] { ++connected; });
         QCoro::waitFor(controller.start());
         QCOMPARE(connected, 1);
         QVERIFY(ui.finderShown.isEmpty());
@@ -163,10 +170,15 @@ private slots:
         QTest::addColumn<QString>("warning");
         QTest::addColumn<int>("sends"); // how often the path was sent
         const QString lockout = "Warning: Too many unsuccessful login attempts. Please try again in ";
+        const QString noAnswer = "The server did not answer. Please try again.";
         QTest::newRow("wrong password") << "User/kioskToken" << 401 << QByteArray(R"({"message":"wrongPassword"})") << QByteArray()
                                         << "Warning: Incorrect password" << 1;
         QTest::newRow("token request 500 is not repeated") << "User/kioskToken" << 500 << QByteArray("{}") << QByteArray()
-                                                           << "Warning: Incorrect password" << 1;
+                                                           << "Warning: " + noAnswer << 1;
+        QTest::newRow("token request 403") << "User/kioskToken" << 403 << QByteArray("{}") << QByteArray()
+                                           << "Warning: Incorrect password" << 1;
+        QTest::newRow("token 200 without a token") << "User/kioskToken" << 200 << QByteArray(R"({"apiToken":" "})")
+                                                   << QByteArray() << "Warning: Incorrect password" << 1;
         QTest::newRow("429 with body 120") << "User/kioskToken" << 429 << QByteArray(R"({"retryAfterSeconds":120})")
                                            << QByteArray("30") << lockout + "2 minutes." << 1;
         QTest::newRow("429 with header 30") << "User/kioskToken" << 429 << QByteArray(R"({"message":"failed"})")
@@ -197,7 +209,7 @@ private slots:
         QCOMPARE(k.connected, 0);
         QCOMPARE(k.ui.warnings.join("|"), warning);
         QCOMPARE(f.sim.requestsTo(path).size(), sends);
-        QVERIFY(!signInGlobals().currentCashDesk);
+        QVERIFY(!k.session.signedIn());
     }
 
     // The stored token's verdict: refused tokens are forgotten and the password asked; a verdict
@@ -230,6 +242,71 @@ private slots:
             QVERIFY(k.store.settings().storedApiToken("127.0.0.1", QString::number(f.sim.port())) != QString());
     }
 
+    // A token request that the server never answered is not a wrong password.
+    void tokenRequestWithoutVerdict_data()
+    {
+        QTest::addColumn<int>("fault"); // ScriptedReply::Fault
+        QTest::addColumn<int>("status");
+        QTest::newRow("time-out") << int(ScriptedReply::Fault::hang) << 200;
+        QTest::newRow("connection dropped") << int(ScriptedReply::Fault::dropBeforeReply) << 200;
+        QTest::newRow("cut mid-body") << int(ScriptedReply::Fault::dropMidBody) << 200;
+        QTest::newRow("502") << int(ScriptedReply::Fault::none) << 502;
+        QTest::newRow("408") << int(ScriptedReply::Fault::none) << 408;
+    }
+    void tokenRequestWithoutVerdict()
+    {
+        QFETCH(int, fault);
+        QFETCH(int, status);
+        test::SimFixture f;
+        ScriptedReply reply = ScriptedReply::json(status, core::Json{{"apiToken", "never-seen"}});
+        reply.fault = ScriptedReply::Fault(fault);
+        f.sim.script("User/kioskToken", reply);
+        Kiosk k(f.sim.port());
+        // Short enough for the test; set once the sign-in has taken the server's standard ones.
+        k.ui.onPasswordAsked = [] { core::connectionGlobals().receiveTimeout = std::chrono::milliseconds(400); };
+        QCoro::waitFor(k.controller->start());
+        QCOMPARE(k.connected, 0);
+        QCOMPARE(k.ui.warnings.join("|"), QStringLiteral("Warning: The server did not answer. Please try again."));
+        QCOMPARE(f.sim.requestsTo("User/kioskToken").size(), 1);
+        QVERIFY(!net::hasApiToken());
+        QVERIFY(!k.session.signedIn());
+    }
+
+    // A list the server failed to give is said as such; an empty list it gave is not a failure.
+    void failedLists_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("okAlarm");
+        const QString desksFailed = "Server error: the POS list could not be loaded";
+        const QString yearsFailed = "Server error: the fiscal year list could not be loaded";
+        QTest::newRow("desks 503") << "Cash/getAll" << 503 << QByteArray(R"({"message":"busy"})") << desksFailed;
+        QTest::newRow("desks 200, not a list") << "Cash/getAll" << 200 << QByteArray(R"({"message":"x"})") << desksFailed;
+        QTest::newRow("desks 203") << "Cash/getAll" << 203 << QByteArray(R"({"message":"failed"})") << desksFailed;
+        QTest::newRow("no desks") << "Cash/getAll" << 200 << QByteArray("[]") << "Choose a POS!";
+        QTest::newRow("years 503") << "AccountYear/getAccountYears" << 503 << QByteArray(R"({"message":"busy"})") << yearsFailed;
+        QTest::newRow("years 500") << "AccountYear/getAccountYears" << 500 << QByteArray("{}") << yearsFailed;
+        QTest::newRow("no years") << "AccountYear/getAccountYears" << 200 << QByteArray("[]") << "Select the fiscal year";
+    }
+    void failedLists()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, okAlarm);
+        test::SimFixture f;
+        f.sim.script(path, ScriptedReply::text(status, body, "application/json"));
+        Kiosk k(f.sim.port());
+        QCoro::waitFor(k.controller->start());
+        QCOMPARE(k.connected, 0);
+        QCOMPARE(k.ui.ok, ButtonState::alarm);
+        QCOMPARE(k.ui.okText, okAlarm);
+        QCOMPARE(f.sim.requestsTo("User/kioskToken").size(), 0);
+        QCOMPARE(k.controller->cashDesksFailed(), okAlarm.contains("POS list"));
+        QCOMPARE(k.controller->fiscalYearsFailed(), okAlarm.contains("fiscal year list"));
+    }
+
     void readers()
     {
         using core::Json;
@@ -245,7 +322,8 @@ private slots:
                                                                           Json{{"justForSale", "yes"}}})));
         RestSignInApi api;
         test::clearAppLog();
-        QVERIFY(QCoro::waitFor(api.fetchCashDesks()).empty());
+        const auto desks = QCoro::waitFor(api.fetchCashDesks());
+        QVERIFY(desks.failed && desks.items.empty());
         QVERIFY(test::readAppLog().contains("Get Cashes Exception: "));
     }
 };

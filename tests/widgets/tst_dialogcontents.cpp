@@ -50,6 +50,8 @@ void TestDialogContents::textInputOk_data()
     QTest::addColumn<QString>("result");
     QTest::newRow("save, persian digits normalised") << false << QString::fromUtf8("۱۲۳") << "Save" << "123";
     QTest::newRow("password says Ok") << true << "secret" << "Ok" << "secret";
+    QTest::newRow("handed as typed, blanks kept") << false << QString::fromUtf8(" ۱۲ ab") << "Save" << " 12 ab";
+    QTest::newRow("arabic-indic digits") << true << QString::fromUtf8("٤٥٦") << "Ok" << "456";
 }
 
 void TestDialogContents::textInputOk()

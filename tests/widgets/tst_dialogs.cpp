@@ -4,6 +4,8 @@
 #include "widgets/overlayhost.h"
 #include "widgets/textinputdialog.h"
 #include "widgets/widgetdialogpresenter.h"
+#include "core/theme.h"
+#include <QEnterEvent>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +40,11 @@ private slots:
     void yesNoCancelResults();
     void stackedDialogsKeepOpenStateUntilLastCloses();
     void buttonsCloseTheirOwnDialog();
+    void closeIfPossibleGoesByIdentity_data();
+    void closeIfPossibleGoesByIdentity();
+    void previewActions_data();
+    void previewActions();
+    void previewIconsLightUpWhileHovered();
     void barrierDismissal_data();
     void barrierDismissal();
     void windowGoneCountsAsClosed();
@@ -74,20 +81,25 @@ void TestDialogs::cleanup()
 void TestDialogs::clampsDragOffset_data()
 {
     QTest::addColumn<QPointF>("offset");
-    QTest::addColumn<bool>("measured");
+    QTest::addColumn<QSizeF>("panel"); // invalid: not measured yet
     QTest::addColumn<QPointF>("expected");
-    QTest::newRow("inside") << QPointF(100, -50) << true << QPointF(100, -50);
-    QTest::newRow("far right stops at the edge") << QPointF(5000, 0) << true << QPointF(960, 0);
-    QTest::newRow("far up-left") << QPointF(-5000, -5000) << true << QPointF(-960, -540);
-    QTest::newRow("not measured yet") << QPointF(5000, 0) << false << QPointF(5000, 0);
+    const QSizeF box(400, 300);
+    // In a 1920 x 1080 window the panel's centre reaches every point of it, no further.
+    QTest::newRow("inside") << QPointF(100, -50) << box << QPointF(100, -50);
+    QTest::newRow("far right stops at the edge") << QPointF(5000, 0) << box << QPointF(960, 0);
+    QTest::newRow("far up-left") << QPointF(-5000, -5000) << box << QPointF(-960, -540);
+    QTest::newRow("on the bottom edge") << QPointF(0, 540) << box << QPointF(0, 540);
+    QTest::newRow("panel larger than the window") << QPointF(-3000, 3000) << QSizeF(2400, 1500) << QPointF(-960, 540);
+    QTest::newRow("not measured yet") << QPointF(5000, 0) << QSizeF() << QPointF(5000, 0);
 }
 
 void TestDialogs::clampsDragOffset()
 {
     QFETCH(QPointF, offset);
-    QFETCH(bool, measured);
+    QFETCH(QSizeF, panel);
     QFETCH(QPointF, expected);
-    QCOMPARE(clampDialogOffset(offset, QSizeF(1920, 1080), measured), expected);
+    const std::optional<QSizeF> measured = panel.isValid() ? std::optional(panel) : std::nullopt;
+    QCOMPARE(clampOffsetToBounds(offset, QSizeF(1920, 1080), measured), expected);
 }
 
 void TestDialogs::fixedBoxDoesNotMove()
@@ -163,8 +175,8 @@ void TestDialogs::contentDialogLabelsSitEvenly_data()
     QTest::newRow("yes/no/cancel") << true << false << "yesButton";
 }
 
-// The action buttons are flat, so only their labels show: the box must end as far below the
-// label as it begins above the title, and the label follow the text at the dialog's spacing.
+// The answer buttons have a button's shape: the box ends as far below them as it begins above the
+// title, and they follow the text at the dialog's spacing.
 void TestDialogs::contentDialogLabelsSitEvenly()
 {
     QFETCH(bool, question);
@@ -182,15 +194,20 @@ void TestDialogs::contentDialogLabelsSitEvenly()
     const QRect titleRect(title->mapTo(panel, QPoint()), title->size());
     const QRect textRect(text->mapTo(panel, QPoint()), text->size());
     const QRect buttonRect(action->mapTo(panel, QPoint()), action->size());
-    const int labelHeight = action->fontMetrics().height();
-    const int labelTop = buttonRect.top() + (buttonRect.height() - labelHeight) / 2;
-    const int labelBottom = labelTop + labelHeight;
     QCOMPARE(titleRect.top(), 24);
-    QVERIFY2(std::abs(panel->height() - labelBottom - 24) <= 1,
-             qPrintable(QStringLiteral("space below the label: %1").arg(panel->height() - labelBottom)));
-    QVERIFY2(std::abs(labelTop - textRect.bottom() - 1 - 16) <= 1,
-             qPrintable(QStringLiteral("space above the label: %1").arg(labelTop - textRect.bottom() - 1)));
-    QVERIFY(buttonRect.height() >= 36); // the touch area stays
+    QVERIFY2(std::abs(panel->height() - buttonRect.bottom() - 1 - 24) <= 1,
+             qPrintable(QStringLiteral("space below the buttons: %1").arg(panel->height() - buttonRect.bottom() - 1)));
+    QVERIFY2(std::abs(buttonRect.top() - textRect.bottom() - 1 - 16) <= 1,
+             qPrintable(QStringLiteral("space above the buttons: %1").arg(buttonRect.top() - textRect.bottom() - 1)));
+    QVERIFY(buttonRect.height() >= 36); // a touch area
+    // A shape of its own: its edge is drawn where a flat button shows the panel; and no press
+    // changes it.
+    const QImage normal = action->grab().toImage();
+    const QRgb panelColour = panel->grab().toImage().pixel(2, panel->height() / 2);
+    QVERIFY(normal.pixel(3, action->height() / 2) != panelColour); // the default answer is filled
+    action->setDown(true);
+    QCOMPARE(action->grab().toImage(), normal);
+    action->setDown(false);
     h->close();
 }
 
@@ -265,6 +282,107 @@ void TestDialogs::buttonsCloseTheirOwnDialog()
     QVERIFY(closeIfPossible(window_.get()));
     QVERIFY(opened->isClosed());
     QVERIFY(!closeIfPossible(window_.get()));
+}
+
+// Two dialogs stacked: which one a close from each place takes.
+void TestDialogs::closeIfPossibleGoesByIdentity_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("closed");         // what closeIfPossible answers
+    QTest::addColumn<QStringList>("remaining"); // the dialogs still open, bottom first
+    QTest::newRow("a button of the lower dialog") << "lower" << true << QStringList{"upper"};
+    QTest::newRow("a button of the upper dialog") << "upper" << true << QStringList{"lower"};
+    QTest::newRow("outside every dialog: the top one") << "window" << true << QStringList{"lower"};
+    QTest::newRow("a dialog already closed: none") << "closed" << false << QStringList{"lower", "upper"};
+    QTest::newRow("a window without dialogs: none") << "bare" << false << QStringList{"lower", "upper"};
+}
+
+void TestDialogs::closeIfPossibleGoesByIdentity()
+{
+    QFETCH(QString, from);
+    QFETCH(bool, closed);
+    QFETCH(QStringList, remaining);
+    auto open = [this](const QString &name) {
+        auto *content = new QPushButton(name);
+        DialogHandle *h = showAppDialog(window_.get(), content);
+        h->setObjectName(name);
+        return std::pair{h, content};
+    };
+    auto [gone, goneButton] = open(QStringLiteral("gone"));
+    QPointer<QPushButton> staleButton = goneButton;
+    gone->close(); // its content lives on until the event loop deletes the layer
+    auto [lower, lowerButton] = open(QStringLiteral("lower"));
+    auto [upper, upperButton] = open(QStringLiteral("upper"));
+    QWidget bare; // a widget of another window, which has no dialogs
+    QWidget *context = from == "lower" ? static_cast<QWidget *>(lowerButton)
+                     : from == "upper" ? static_cast<QWidget *>(upperButton)
+                     : from == "window" ? window_.get()
+                     : from == "closed" ? static_cast<QWidget *>(staleButton.data())
+                                        : &bare;
+    QVERIFY(context);
+    QCOMPARE(closeIfPossible(context, 1), closed);
+    QStringList stillOpen;
+    for (DialogHandle *h : {lower, upper})
+        if (!h->isClosed())
+            stillOpen << h->objectName();
+    QCOMPARE(stillOpen, remaining);
+    for (DialogHandle *h : {lower, upper})
+        h->close();
+}
+
+void TestDialogs::previewActions_data()
+{
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<bool>("printerError"); // the print action shows a message over the preview
+    QTest::addColumn<QStringList>("events");
+    QTest::newRow("close") << "closeButton" << false << QStringList{"closed"};
+    QTest::newRow("print, then close") << "printButton" << false << QStringList{"printed while open", "closed"};
+    QTest::newRow("print shows an error") << "printButton" << true << QStringList{"printed while open", "closed"};
+}
+
+void TestDialogs::previewActions()
+{
+    QFETCH(QString, press);
+    QFETCH(bool, printerError);
+    QFETCH(QStringList, events);
+    QStringList seen;
+    QPointer<DialogHandle> preview;
+    QPointer<DialogHandle> error;
+    auto *content = new QWidget;
+    auto *actions = new PreviewActions([&] {
+        seen << (preview && !preview->isClosed() ? "printed while open" : "printed after the close");
+        if (printerError)
+            error = showMessageDialog(window_.get(), "Print", "Printing Error: Error Code: 102", false, true);
+    }, content);
+    preview = showAppDialog(window_.get(), content);
+    connect(preview, &DialogHandle::finished, this, [&] { seen << "closed"; });
+    actions->findChild<QAbstractButton *>(press)->click();
+    QCOMPARE(seen, events);
+    QVERIFY(!preview || preview->isClosed());
+    if (printerError) {
+        QVERIFY(error && !error->isClosed()); // the message the print opened stays up
+        error->close();
+    }
+}
+
+void TestDialogs::previewIconsLightUpWhileHovered()
+{
+    PreviewActions actions({});
+    actions.show();
+    auto colourOf = [](QAbstractButton *b) {
+        // The close cross passes through the icon's centre.
+        const QImage icon = b->icon().pixmap(26, 26).toImage();
+        return QColor(icon.pixel(icon.width() / 2, icon.height() / 2)).rgb();
+    };
+    QAbstractButton *close = actions.closeButton();
+    const QRgb accent = actions.palette().color(QPalette::Highlight).rgb();
+    QCOMPARE(colourOf(close), accent);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(close, &enter);
+    QCOMPARE(colourOf(close), core::navigationBackgroundColor().rgb());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(close, &leave);
+    QCOMPARE(colourOf(close), accent);
 }
 
 void TestDialogs::barrierDismissal_data()

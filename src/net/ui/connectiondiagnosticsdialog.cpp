@@ -6,6 +6,7 @@
 #include "core/theme.h"
 #include "net/ui/diagnosticicons.h"
 #include "widgets/dialogs.h"
+#include "widgets/widgetstyle.h"
 #include "widgets/inputformat.h"
 #include "widgets/touchkeyboard.h"
 
@@ -204,8 +205,7 @@ QLabel *iconBeside(QFrame *box, const QMargins &margins, QLabel *text)
 
 QLabel *plain(const QString &text, const core::TextStyle &style, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = new widgets::PlainTextLabel(text, parent);
     label->setWordWrap(true);
     label->setStyleSheet(style.styleSheet());
     return label;
@@ -219,6 +219,7 @@ DiagnosticStepRow::DiagnosticStepRow(QWidget *parent) : QFrame(parent)
     auto *h = new QHBoxLayout(this);
     h->setContentsMargins(12, 10, 12, 10);
     mark_ = new QLabel(this);
+    mark_->setTextFormat(Qt::PlainText);
     mark_->setFixedWidth(24);
     mark_->setAlignment(Qt::AlignCenter);
     h->addWidget(mark_);
@@ -402,10 +403,9 @@ ConnectionDiagnosticsDialog::ConnectionDiagnosticsDialog(DiagnosticsOptions opti
 
     bannerBox_ = new QFrame(this);
     bannerBox_->setObjectName(QStringLiteral("serverKindBox"));
-    banner_ = new QLabel(bannerBox_);
+    banner_ = new widgets::PlainTextLabel(QString(), bannerBox_);
     banner_->setObjectName(QStringLiteral("serverKindBanner"));
     banner_->setWordWrap(true);
-    banner_->setTextFormat(Qt::PlainText);
     bannerIcon_ = iconBeside(bannerBox_, QMargins(12, 9, 12, 9), banner_);
     layout->addWidget(bannerBox_);
     layout->addSpacing(12);

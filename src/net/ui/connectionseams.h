@@ -1,9 +1,11 @@
 #pragma once
 // What the server-connection screen needs from the rest of the client, as small interfaces: the
-// server finder (LAN discovery and the connection check), the sign-in REST calls, the local
-// settings and token store, and the screen's own widgets. Tests implement them with fakes.
+// server finder (LAN discovery and the connection check), the local settings and token store, and
+// the screen's own widgets (the sign-in REST calls are net::SignInApi). Tests implement them with
+// fakes.
 #include "core/localsettings.h"
 #include "net/discoveredserver.h"
+#include "net/signinapi.h"
 #include "widgets/progressbutton.h"
 #include <QList>
 #include <QString>
@@ -11,12 +13,16 @@
 #include <map>
 #include <optional>
 #include <qcorotask.h>
-#include <stdexcept>
 #include <vector>
 
 namespace brelo::net::ui {
 
+using net::CashDesk;
 using net::DiscoveredServer;
+using net::FiscalYear;
+using net::LoginRateLimitedException;
+using net::SignInApi;
+using net::TokenReply;
 
 // LAN discovery and the connection check.
 class ServerFinder {
@@ -35,52 +41,6 @@ public:
     QCoro::Task<std::optional<DiscoveredServer>> checkClientConnection(int port, QString dbName, QString host,
                                                                       std::chrono::milliseconds timeout) override;
 };
-
-// One cash desk of the server ("Cash/getAll").
-struct CashDesk {
-    QString id;
-    QString cashName;
-    std::optional<QString> hwid;
-    QString warehouseID;
-    friend bool operator==(const CashDesk &, const CashDesk &) = default;
-};
-
-// One fiscal-year database ("AccountYear/getAccountYears").
-struct FiscalYear {
-    QString dbName;
-    QString showName;
-    friend bool operator==(const FiscalYear &, const FiscalYear &) = default;
-};
-
-// "Too many login attempts. Retry after n seconds."
-class LoginRateLimitedException : public std::runtime_error {
-public:
-    explicit LoginRateLimitedException(int seconds);
-    int seconds() const { return seconds_; }
-
-private:
-    int seconds_;
-};
-
-// The REST calls of the sign-in road.
-class SignInApi {
-public:
-    virtual ~SignInApi() = default;
-    virtual QCoro::Task<std::vector<CashDesk>> fetchCashDesks() = 0;
-    virtual QCoro::Task<std::vector<FiscalYear>> fetchFiscalYears() = 0;
-    virtual QCoro::Task<std::optional<int>> fetchAutoUpdatePort() = 0;
-    virtual QCoro::Task<bool> isCashDeskSelectedBefore(QString posId) = 0;
-    virtual QCoro::Task<bool> assignCashDeskToMachine(QString posId) = 0;
-    // Throws LoginRateLimitedException on HTTP 429.
-    virtual QCoro::Task<std::optional<QString>> requestKioskToken(QString password) = 0;
-    // true valid, false refused (or no token held), nullopt when the server's verdict cannot be told.
-    virtual QCoro::Task<std::optional<bool>> validateApiToken() = 0;
-    virtual QCoro::Task<std::optional<bool>> checkKioskVersionAllowed() = 0;
-    virtual QCoro::Task<std::optional<bool>> checkServiceVersionAllowed() = 0;
-    // The shop-wide settings and the store information, fetched in the background after sign-in.
-    virtual void startServerWideFetches() = 0;
-};
-
 
 // The local settings and the API token store as the screen uses them.
 class ConnectionSettings {

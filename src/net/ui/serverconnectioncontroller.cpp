@@ -4,6 +4,7 @@
 #include "core/language.h"
 #include "core/lifetime.h"
 #include "core/localsettings.h"
+#include "core/servernotice.h"
 #include "core/servertexts.h"
 #include "net/discovery.h"
 #include "net/ipv4.h"
@@ -17,16 +18,15 @@ namespace brelo::net::ui {
 using core::pick;
 using namespace std::chrono_literals;
 
-LoginRateLimitedException::LoginRateLimitedException(int seconds)
-    : std::runtime_error("Too many login attempts. Retry after " + std::to_string(seconds) + " seconds."),
-      seconds_(seconds)
+core::TextPair cashDeskListFailedText()
 {
+    return {QStringLiteral("خطای سرور: فهرست صندوق\u200cها بارگیری نشد"), QStringLiteral("Server error: the POS list could not be loaded")};
 }
 
-SignInGlobals &signInGlobals()
+core::TextPair fiscalYearListFailedText()
 {
-    static SignInGlobals globals;
-    return globals;
+    return {QStringLiteral("خطای سرور: فهرست سال\u200cهای مالی بارگیری نشد"),
+            QStringLiteral("Server error: the fiscal year list could not be loaded")};
 }
 
 namespace {
@@ -38,9 +38,11 @@ QString warningTitle() { return pick(QStringLiteral("هشدار"), QStringLitera
 } // namespace
 
 ServerConnectionController::ServerConnectionController(ServerFinder &finder, SignInApi &api,
-                                                       ConnectionSettings &settings, ConnectionScreenUi &ui,
-                                                       std::function<void()> onConnected, QObject *parent)
-    : QObject(parent), finder_(finder), api_(api), settings_(settings), ui_(ui), onConnected_(std::move(onConnected))
+                                                       ConnectionSettings &settings, SignInSession &session,
+                                                       ConnectionScreenUi &ui, std::function<void()> onConnected,
+                                                       QObject *parent)
+    : QObject(parent), finder_(finder), api_(api), settings_(settings), session_(session), ui_(ui),
+      onConnected_(std::move(onConnected))
 {
     buildRememberedServerItems();
 }
@@ -251,11 +253,13 @@ QCoro::Task<> ServerConnectionController::loadFiscalYearChoices()
 {
     fiscalYears_.clear();
     chosenFiscalYear_ = -1;
+    fiscalYearsFailed_ = false;
     auto years = co_await core::guarded(life_, api_.fetchFiscalYears());
     if (!years)
         co_return;
     // Another load may have run meanwhile (Refresh pressed twice): this reply decides alone.
-    fiscalYears_ = std::move(*years);
+    fiscalYears_ = std::move(years->items);
+    fiscalYearsFailed_ = years->failed;
     chosenFiscalYear_ = -1;
     for (size_t i = 0; i < fiscalYears_.size(); ++i)
         if (fiscalYears_[i].dbName == settings_.selectedDbName())
@@ -271,10 +275,12 @@ QCoro::Task<> ServerConnectionController::loadCashDeskChoices()
 {
     cashDesks_.clear();
     chosenCashDesk_ = -1;
+    cashDesksFailed_ = false;
     auto desks = co_await core::guarded(life_, api_.fetchCashDesks());
     if (!desks)
         co_return;
-    cashDesks_ = std::move(*desks);
+    cashDesks_ = std::move(desks->items);
+    cashDesksFailed_ = desks->failed;
     chosenCashDesk_ = -1;
     const QString machine = settings_.machineId();
     for (size_t i = 0; i < cashDesks_.size(); ++i)
@@ -352,12 +358,16 @@ QCoro::Task<ServerConnectionController::ChecksVerdict> ServerConnectionControlle
                                      understood);
         co_return ChecksVerdict::stop;
     }
+    // A list the server failed to give is said as such: "Choose a POS!" over an empty combo would
+    // send the operator looking for a desk that was never offered.
     if (chosenCashDesk_ < 0 || cashDesks_[size_t(chosenCashDesk_)].id.isEmpty()) {
-        ui_.setOkState(ButtonState::alarm, pick(QStringLiteral("صندوق را انتخاب کنید!"), QStringLiteral("Choose a POS!")));
+        ui_.setOkState(ButtonState::alarm, cashDesksFailed_ ? cashDeskListFailedText().text()
+                                                            : pick(QStringLiteral("صندوق را انتخاب کنید!"), QStringLiteral("Choose a POS!")));
         co_return ChecksVerdict::stopShownOnOk;
     }
     if (chosenFiscalYear_ < 0) {
-        ui_.setOkState(ButtonState::alarm, pick(QStringLiteral("سال مالی را انتخاب کنید"), QStringLiteral("Select the fiscal year")));
+        ui_.setOkState(ButtonState::alarm, fiscalYearsFailed_ ? fiscalYearListFailedText().text()
+                                                              : pick(QStringLiteral("سال مالی را انتخاب کنید"), QStringLiteral("Select the fiscal year")));
         co_return ChecksVerdict::stopShownOnOk;
     }
     co_return ChecksVerdict::goOn;
@@ -389,7 +399,7 @@ QCoro::Task<bool> ServerConnectionController::ensureKioskToken()
     const auto password = co_await core::guarded(life_, ui_.askPassword());
     if (!password || password->isEmpty())
         co_return false;
-    std::optional<QString> token;
+    TokenReply token;
     std::optional<int> lockedOutFor;
     try {
         const auto reply = co_await core::guarded(life_, api_.requestKioskToken(*password));
@@ -404,12 +414,16 @@ QCoro::Task<bool> ServerConnectionController::ensureKioskToken()
             co_await ui_.showWarning(warningTitle(), core::loginLockoutMessage(*lockedOutFor));
         co_return false;
     }
-    if (!token) {
+    if (token.kind != TokenReply::Kind::granted) {
+        // Only the server's own no is a wrong password; a request it never answered is said so.
+        const QString text = token.kind == TokenReply::Kind::refused
+                                 ? pick(QStringLiteral("کلمه عبور نادرست است"), QStringLiteral("Incorrect password"))
+                                 : core::serverDidNotAnswerText().text();
         if (ui_.isShown())
-            co_await ui_.showWarning(warningTitle(), pick(QStringLiteral("کلمه عبور نادرست است"), QStringLiteral("Incorrect password")));
+            co_await ui_.showWarning(warningTitle(), text);
         co_return false;
     }
-    co_await settings_.storeApiToken(settings_.serverIp(), settings_.serverPort(), *token);
+    co_await settings_.storeApiToken(settings_.serverIp(), settings_.serverPort(), token.token);
     co_return true;
 }
 
@@ -507,19 +521,10 @@ QCoro::Task<> ServerConnectionController::runSignIn()
                                       QStringLiteral("The POS could not be assigned to this device!")));
         co_return;
     }
-    SignInGlobals &globals = signInGlobals();
     const auto pushPort = co_await core::guarded(life_, api_.fetchAutoUpdatePort());
     if (!pushPort)
         co_return;
-    globals.pushPort = *pushPort;
-    globals.currentCashDesk = desk;
-    globals.currentUser = SignedInUser{QString::fromLatin1(adminUserId), QStringLiteral("Admin"), QStringList{}};
-    net::signedInPermissionsSource() = []() -> net::SignedInPermissions {
-        const auto &user = signInGlobals().currentUser;
-        if (!user)
-            return std::nullopt;
-        return user->permissions;
-    };
+    session_.signIn(desk, SignInSession::kioskUser(), *pushPort);
     settings_.setSelectedDbName(year.dbName);
     api_.startServerWideFetches();
     if (ui_.isShown() && settings_.firstLogin()) {

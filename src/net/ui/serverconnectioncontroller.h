@@ -2,7 +2,9 @@
 // The logic of the server-connection screen and of the sign-in: finding or typing the server,
 // loading its fiscal years and cash desks, the version gates, the API token, binding this machine
 // to its cash desk and handing over to the kiosk.
+#include "core/language.h"
 #include "core/lifetime.h"
+#include "net/signinsession.h"
 #include "net/ui/connectionseams.h"
 #include <QObject>
 #include <QPointer>
@@ -11,22 +13,10 @@
 
 namespace brelo::net::ui {
 
-inline constexpr auto adminUserId = "66c9d8bbdd64788ffa000456";
-
-struct SignedInUser {
-    QString id;
-    QString name;
-    std::optional<QStringList> permissions;
-};
-
-// Set once per run by a successful sign-in; the kiosk and the event channel read them.
-struct SignInGlobals {
-    std::optional<CashDesk> currentCashDesk;
-    std::optional<SignedInUser> currentUser;
-    std::optional<int> pushPort;
-};
-SignInGlobals &signInGlobals();
-
+// What the Ok button and the empty combo say when the server failed to give a list (an empty list
+// it did give keeps "Choose a POS!" and "Select the fiscal year").
+core::TextPair cashDeskListFailedText();   // "Server error: the POS list could not be loaded"
+core::TextPair fiscalYearListFailedText(); // "Server error: the fiscal year list could not be loaded"
 
 struct RememberedServerItem {
     QString key;   // ip:port, also the tooltip
@@ -38,8 +28,9 @@ struct RememberedServerItem {
 class ServerConnectionController : public QObject {
     Q_OBJECT
 public:
+    // A successful sign-in fills `session` (the desk, the user, the event port) before onConnected.
     ServerConnectionController(ServerFinder &finder, SignInApi &api, ConnectionSettings &settings,
-                               ConnectionScreenUi &ui, std::function<void()> onConnected,
+                               SignInSession &session, ConnectionScreenUi &ui, std::function<void()> onConnected,
                                QObject *parent = nullptr);
     ~ServerConnectionController() override;
 
@@ -67,6 +58,9 @@ public:
     int chosenCashDesk() const { return chosenCashDesk_; }
     const std::vector<FiscalYear> &fiscalYears() const { return fiscalYears_; }
     int chosenFiscalYear() const { return chosenFiscalYear_; }
+    // The last load of the list failed (the server gave no list, not an empty one).
+    bool cashDesksFailed() const { return cashDesksFailed_; }
+    bool fiscalYearsFailed() const { return fiscalYearsFailed_; }
     bool signingIn() const { return signingIn_; }
 
 private:
@@ -87,6 +81,7 @@ private:
     ServerFinder &finder_;
     SignInApi &api_;
     ConnectionSettings &settings_;
+    SignInSession &session_;
     ConnectionScreenUi &ui_;
     std::function<void()> onConnected_;
     std::vector<RememberedServerItem> remembered_;
@@ -95,6 +90,8 @@ private:
     int chosenCashDesk_ = -1;
     std::vector<FiscalYear> fiscalYears_;
     int chosenFiscalYear_ = -1;
+    bool cashDesksFailed_ = false;
+    bool fiscalYearsFailed_ = false;
     bool updating_ = false;
     bool diagnosticsOpen_ = false;
     bool signingIn_ = false;

@@ -12,6 +12,7 @@
 #include "widgets/labelledswitch.h"
 #include "widgets/textbox.h"
 #include "widgets/textinputdialog.h"
+#include "widgets/widgetstyle.h"
 #include "widgets/dialogs.h"
 
 #include <QComboBox>
@@ -37,7 +38,7 @@ namespace {
 
 QLabel *header(QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new widgets::PlainTextLabel(QString(), parent);
     label->setStyleSheet(core::hintTextStyle().styleSheet());
     return label;
 }
@@ -71,7 +72,7 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
     using namespace brelo::core;
     setObjectName(QStringLiteral("serverConnectionScreen"));
     controller_ = std::make_unique<ServerConnectionController>(*services_.finder, *services_.api, *services_.settings,
-                                                               *this, std::move(onConnected));
+                                                               *services_.session, *this, std::move(onConnected));
 
     auto *outer = new QHBoxLayout(this);
     auto *column = new QWidget(this);
@@ -84,6 +85,7 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
     form->setSpacing(16);
     form->addStretch(1);
     logo_ = new QLabel(column);
+    logo_->setTextFormat(Qt::PlainText); // the wordmark, when the picture is missing
     logo_->setFixedHeight(160);
     logo_->setAlignment(Qt::AlignCenter);
     form->addWidget(logo_);
@@ -93,6 +95,7 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
     remembered_ = new QComboBox(column);
     remembered_->setObjectName(QStringLiteral("rememberedServers"));
     remembered_->setMinimumHeight(34);
+    widgets::keepOwnDigits(remembered_); // the servers' names
     rememberedRow->addWidget(remembered_, 1);
     rename_ = new QToolButton(column);
     rename_->setObjectName(QStringLiteral("renameServer"));
@@ -145,6 +148,7 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
     cashDesks_ = new QComboBox(column);
     cashDesks_->setObjectName(QStringLiteral("cashDeskChoice"));
     cashDesks_->setMinimumHeight(32);
+    widgets::keepOwnDigits(cashDesks_); // "Kiosk 1" as the server named it
     deskBox->addWidget(cashDesks_);
     form->addSpacing(0);
     form->addLayout(deskBox);
@@ -156,6 +160,7 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
     fiscalYears_ = new QComboBox(column);
     fiscalYears_->setObjectName(QStringLiteral("fiscalYearChoice"));
     fiscalYears_->setMinimumHeight(32);
+    widgets::keepOwnDigits(fiscalYears_);
     yearBox->addWidget(fiscalYears_);
     form->addLayout(yearBox);
 
@@ -175,7 +180,7 @@ ServerConnectionScreen::ServerConnectionScreen(ConnectionScreenServices services
     keyboard_->setObjectName(QStringLiteral("keyboardSwitch"));
     form->addWidget(keyboard_);
 
-    version_ = new QLabel(column);
+    version_ = new widgets::PlainTextLabel(QString(), column);
     version_->setObjectName(QStringLiteral("versionLine"));
     version_->setStyleSheet(hintTextStyle().styleSheet());
     form->addWidget(version_);
@@ -276,12 +281,15 @@ void ServerConnectionScreen::choicesChanged()
     for (const CashDesk &d : controller_->cashDesks())
         cashDesks_->addItem(desk, d.cashName);
     cashDesks_->setCurrentIndex(controller_->chosenCashDesk());
+    // An empty combo over a list the server failed to give says so (an empty list it gave does not).
+    cashDesks_->setPlaceholderText(controller_->cashDesksFailed() ? cashDeskListFailedText().text() : QString());
 
     fiscalYears_->clear();
     const QIcon calendar = widgets::kitIcon(widgets::KitIcon::DateRange, palette().color(QPalette::Text), 20);
     for (const FiscalYear &year : controller_->fiscalYears())
         fiscalYears_->addItem(calendar, year.showName);
     fiscalYears_->setCurrentIndex(controller_->chosenFiscalYear());
+    fiscalYears_->setPlaceholderText(controller_->fiscalYearsFailed() ? fiscalYearListFailedText().text() : QString());
 }
 
 void ServerConnectionScreen::lockCashDeskChoice(bool locked) { cashDesks_->setEnabled(!locked); }

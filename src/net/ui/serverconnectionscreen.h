@@ -27,6 +27,8 @@ struct ConnectionScreenServices {
     ServerFinder *finder = nullptr;
     SignInApi *api = nullptr;
     ConnectionSettings *settings = nullptr;
+    // Filled by a successful sign-in.
+    SignInSession *session = nullptr;
     core::DialogPresenter *dialogs = nullptr;
     // Where the diagnostics reach the network (none: the system's network).
     std::shared_ptr<DiagnosticsEnvironment> diagnosticsEnvironment;

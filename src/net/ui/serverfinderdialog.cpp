@@ -4,6 +4,7 @@
 #include "core/theme.h"
 #include "net/ui/diagnosticicons.h"
 #include "widgets/dialogs.h"
+#include "widgets/widgetstyle.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -27,10 +28,10 @@ QString translucent(const QColor &colour, qreal alpha)
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
 }
 
+// The finder's texts in their style sheet's style (so a card's palette does not colour them).
 QLabel *plainLabel(const QString &text, const core::TextStyle &style, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText); // server names come from the network
+    auto *label = new widgets::PlainTextLabel(text, parent);
     label->setStyleSheet(style.styleSheet());
     return label;
 }
@@ -97,14 +98,19 @@ ServerFinderDialog::ServerFinderDialog(QList<DiscoveredServer> servers,
         computer->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(24, 24));
         row->addWidget(computer);
         auto *text = new QVBoxLayout;
-        const QString name = server.name.value_or(QString()).isEmpty()
-                                 ? pick(QStringLiteral("پیدا کردن سرور برلو"), QStringLiteral("Find Brelo server"))
-                                 : *server.name;
-        text->addWidget(plainLabel(name, boldPrimaryTextStyle(), card));
-        auto *address = plainLabel(server.host + QLatin1Char(':') + QString::number(server.port), hintTextStyle(), card);
-        address->setLayoutDirection(Qt::LeftToRight);
-        address->setAlignment(isPersian() ? Qt::AlignRight : Qt::AlignLeft);
-        text->addWidget(address);
+        // A server found by probing has no name of its own: its address stands in the name's place.
+        const QString where = server.host + QLatin1Char(':') + QString::number(server.port);
+        const QString name = server.name.value_or(QString()).trimmed();
+        auto *nameLabel = plainLabel(name.isEmpty() ? where : name, boldPrimaryTextStyle(), card);
+        nameLabel->setObjectName(QStringLiteral("serverName"));
+        if (!name.isEmpty())
+            widgets::keepOwnDigits(nameLabel); // the server's own name; an address reads as the form's
+        text->addWidget(nameLabel);
+        if (!name.isEmpty()) {
+            auto *address = plainLabel(where, hintTextStyle(), card);
+            address->setObjectName(QStringLiteral("serverAddress"));
+            text->addWidget(address);
+        }
         row->addLayout(text, 1);
         auto *select = new QPushButton(pick(QStringLiteral("انتخاب"), QStringLiteral("Select")), card);
         select->setObjectName(QStringLiteral("selectButton"));

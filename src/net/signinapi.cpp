@@ -1,4 +1,4 @@
-#include "net/ui/signinapi.h"
+#include "net/signinapi.h"
 
 #include "core/applog.h"
 #include "core/connectionglobals.h"
@@ -7,9 +7,8 @@
 #include "core/version.h"
 #include "net/apitokenstore.h"
 #include "net/sharedcalls.h"
-#include "net/ui/serverconnectioncontroller.h"
 
-namespace brelo::net::ui {
+namespace brelo::net {
 
 using core::Json;
 
@@ -30,12 +29,14 @@ std::optional<bool> exactTruth(const HttpResponse &reply)
     return std::nullopt;
 }
 
+// The list a reply carries; anything but 200 with an array throws, so the caller's one failure
+// path logs it and tells the list failed.
 template <typename T, typename Read>
 std::vector<T> listFrom(const HttpResponse &reply, Read read)
 {
-    std::vector<T> out;
     if (!reply.isOkWithBody() || !reply.body.is_array())
-        return out;
+        throw std::runtime_error("HTTP " + std::to_string(reply.status) + " without a list");
+    std::vector<T> out;
     for (const Json &element : reply.body) {
         if (!element.is_object())
             core::failModel("element", "a map");
@@ -50,6 +51,12 @@ Json machineBody(const QString &posId)
 }
 
 } // namespace
+
+LoginRateLimitedException::LoginRateLimitedException(int seconds)
+    : std::runtime_error("Too many login attempts. Retry after " + std::to_string(seconds) + " seconds."),
+      seconds_(seconds)
+{
+}
 
 CashDesk cashDeskFromJson(const Json &map)
 {
@@ -94,28 +101,40 @@ std::optional<LoginRateLimitedException> rateLimitFromReply(const HttpError &err
     return LoginRateLimitedException(int(seconds.value_or(60)));
 }
 
-QCoro::Task<std::vector<CashDesk>> RestSignInApi::fetchCashDesks()
+namespace {
+
+// The list a request gives, or `failed` (logged under `context`) when it gives none.
+template <typename T, typename Read>
+QCoro::Task<FetchedList<T>> fetchList(QCoro::Task<HttpResponse> request, Read read, const char *context)
 {
+    FetchedList<T> list;
     try {
-        // Bodies are built before the co_await: GCC 12 cannot keep brace-built temporaries across it.
-        const Json body = {{"justActives", true}, {"forAndroid", false}};
-        const HttpResponse reply = co_await createApiClient().post(QStringLiteral("Cash/getAll"), body);
-        co_return listFrom<CashDesk>(reply, cashDeskFromJson);
+        const HttpResponse reply = co_await std::move(request);
+        list.items = listFrom<T>(reply, read);
+        co_return list;
     } catch (const std::exception &e) {
-        core::writeAppLog(QStringLiteral("Get Cashes Exception: ") + errorText(e));
+        core::writeAppLog(QLatin1String(context) + errorText(e));
     }
-    co_return std::vector<CashDesk>{};
+    list.failed = true;
+    co_return list;
 }
 
-QCoro::Task<std::vector<FiscalYear>> RestSignInApi::fetchFiscalYears()
+} // namespace
+
+QCoro::Task<FetchedList<CashDesk>> RestSignInApi::fetchCashDesks()
 {
-    try {
-        const HttpResponse reply = co_await createApiClient().get(QStringLiteral("AccountYear/getAccountYears"));
-        co_return listFrom<FiscalYear>(reply, fiscalYearFromJson);
-    } catch (const std::exception &e) {
-        core::writeAppLog(QStringLiteral("Get AccountYears Exception: ") + errorText(e));
-    }
-    co_return std::vector<FiscalYear>{};
+    // Bodies are built before the co_await: GCC 12 cannot keep brace-built temporaries across it.
+    const Json body = {{"justActives", true}, {"forAndroid", false}};
+    ApiClient client = createApiClient(); // outlives the request it sends
+    co_return co_await fetchList<CashDesk>(client.post(QStringLiteral("Cash/getAll"), body), cashDeskFromJson,
+                                           "Get Cashes Exception: ");
+}
+
+QCoro::Task<FetchedList<FiscalYear>> RestSignInApi::fetchFiscalYears()
+{
+    ApiClient client = createApiClient();
+    co_return co_await fetchList<FiscalYear>(client.get(QStringLiteral("AccountYear/getAccountYears")),
+                                             fiscalYearFromJson, "Get AccountYears Exception: ");
 }
 
 QCoro::Task<std::optional<int>> RestSignInApi::fetchAutoUpdatePort()
@@ -156,31 +175,37 @@ QCoro::Task<bool> RestSignInApi::assignCashDeskToMachine(QString posId)
     co_return false;
 }
 
-QCoro::Task<std::optional<QString>> RestSignInApi::requestKioskToken(QString password)
+QCoro::Task<TokenReply> RestSignInApi::requestKioskToken(QString password)
 {
+    TokenReply answer;
     std::optional<LoginRateLimitedException> limited;
     try {
         // At most once: the server's attempt counter must count a typed password once.
         const Json body = {{"userPass", core::toStd(password)}};
         const HttpResponse reply = co_await ApiClient::atMostOnce().post(QStringLiteral("User/kioskToken"), body);
+        // The server answered: a token, or its refusal of the password.
+        answer.kind = TokenReply::Kind::refused;
         if (reply.isOkWithBody() && reply.body.is_object()) {
             const QString token = core::optionalText(reply.body, "apiToken").value_or(QString()).trimmed();
             if (!token.isEmpty()) {
                 setApiToken(token);
-                co_return token;
+                answer = {TokenReply::Kind::granted, token};
             }
         }
-        co_return std::nullopt;
+        co_return answer;
     } catch (const HttpError &e) {
         limited = rateLimitFromReply(e);
-        if (!limited)
+        if (!limited) {
             core::writeAppLog(QStringLiteral("Get Kiosk API Token Exception: ") + errorText(e));
+            answer.kind = serverGaveVerdict(e) ? TokenReply::Kind::refused : TokenReply::Kind::noVerdict;
+        }
     } catch (const std::exception &e) {
         core::writeAppLog(QStringLiteral("Get Kiosk API Token Exception: ") + errorText(e));
+        answer.kind = TokenReply::Kind::noVerdict;
     }
     if (limited)
         throw *limited;
-    co_return std::nullopt;
+    co_return answer;
 }
 
 QCoro::Task<std::optional<bool>> RestSignInApi::validateApiToken()
@@ -233,4 +258,4 @@ void RestSignInApi::startServerWideFetches()
     fetchSalesroomInfo();
 }
 
-} // namespace brelo::net::ui
+} // namespace brelo::net
