@@ -36,17 +36,19 @@ public:
     bool answer = true;
 
     QCoro::Task<bool> printA4Pdf(std::optional<net::ScreenContext>, std::shared_ptr<core::PrintDesign>, PixelImage image,
-                                 QString printer, std::optional<std::vector<InvoiceTableRow>>) override
+                                 std::shared_ptr<const PageItem>, QString printer,
+                                 std::optional<std::vector<InvoiceTableRow>>) override
     {
         calls.push_back({QStringLiteral("A"), printer, QSize(image.width(), image.height())});
         co_return answer;
     }
-    QByteArray layoutA4TagPages(const core::PrintDesign &, const PixelImage &image) override
+    QByteArray layoutA4TagPages(const core::PrintDesign &, const PixelImage &image, std::shared_ptr<const PageItem>) override
     {
         calls.push_back({QStringLiteral("T4 pages"), QString(), QSize(image.width(), image.height())});
         return QByteArrayLiteral("%PDF-1.4");
     }
-    QCoro::Task<bool> printGoodsLabels(PixelImage image, std::optional<net::ScreenContext>, std::shared_ptr<core::PrintDesign>,
+    QCoro::Task<bool> printGoodsLabels(PixelImage image, std::shared_ptr<const PageItem>, std::optional<net::ScreenContext>,
+                                       std::shared_ptr<core::PrintDesign>,
                                        std::optional<std::vector<core::KioskGood>>, QString printer, bool preview) override
     {
         calls.push_back({QStringLiteral("L"), printer, QSize(image.width(), image.height()), preview});
