@@ -53,9 +53,10 @@ bool mayShow(const QPainter &painter, const QRectF &box)
 {
     if (!painter.hasClipping())
         return true;
-    // Text and strokes may reach a little beyond their boxes.
-    constexpr double slack = 2;
-    return painter.clipBoundingRect().intersects(box.adjusted(-slack, -slack, slack, slack));
+    // A box that only touches the clip (a goods line starting where a page ends) does not show;
+    // the margin absorbs the rounding of the clip's way through the painter's transforms.
+    constexpr double margin = 0.05;
+    return painter.clipBoundingRect().intersects(box.adjusted(margin, margin, -margin, -margin));
 }
 
 BoxItem::BoxItem(QSizeF size, std::optional<QColor> fill, bool clip) : fill_(fill), clip_(clip)

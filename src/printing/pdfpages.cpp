@@ -42,7 +42,7 @@ int rowsFitting(double printableHeight, double pointsPerRow)
 // A PDF of pages of one size, with no margins: everything is placed by hand.
 class PdfPages {
 public:
-    explicit PdfPages(QSizeF pageSize)
+    explicit PdfPages(QSizeF pageSize, const QString &title = QString())
     {
         buffer_.setBuffer(&bytes_);
         buffer_.open(QIODevice::WriteOnly);
@@ -50,6 +50,8 @@ public:
         // One device unit is one point, as everywhere in the pages.
         writer_->setResolution(72);
         writer_->setCreator(QStringLiteral("Brelo Kiosk"));
+        if (!title.isEmpty())
+            writer_->setTitle(title);
         const QPageSize size(pageSize, QPageSize::Point, QString(), QPageSize::ExactMatch);
         if (!writer_->setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF())))
             throw std::runtime_error("the PDF page size is not accepted");
@@ -152,6 +154,34 @@ std::optional<QString> attributeValue(const core::KioskGood &item, const std::op
     return core::textForm(attribute->value);
 }
 
+// The part of the sheet inside the design's margins and how the picture fills it: scaled to the
+// printable width, sliceRows of its rows to a page. Throws marginsText when no row fits and
+// emptyText for a picture of nothing.
+struct Printable {
+    QSize pixels;
+    QPointF inset;
+    double pointsPerPixel = 1;
+    int sliceRows = 0;
+};
+Printable printableArea(const core::PrintDesign &design, QSizeF sheet, const PageSource &source, const char *marginsText,
+                        const char *emptyText)
+{
+    Printable area;
+    area.inset = QPointF(marginPoints(design.leftRightMargin), marginPoints(design.upDownMargin));
+    const double width = sheet.width() - 2 * area.inset.x();
+    const double height = sheet.height() - 2 * area.inset.y();
+    if (!(width > 0) || !(height > 0))
+        throw std::invalid_argument(marginsText);
+    area.pixels = source.pixelSize();
+    if (area.pixels.width() < 1 || area.pixels.height() < 1)
+        throw std::invalid_argument(emptyText);
+    area.pointsPerPixel = width / area.pixels.width();
+    area.sliceRows = rowsFitting(height, area.pointsPerPixel);
+    if (area.sliceRows < 1)
+        throw std::invalid_argument(marginsText);
+    return area;
+}
+
 } // namespace
 
 int pagesPerRow(const core::PrintDesign &design)
@@ -248,51 +278,30 @@ A4Document layoutA4Document(const core::PrintDesign &design, const PageSource &p
     const QSizeF pageSize = designPageSize(design);
     if (!(positiveOrZero(pageSize.width()) > 0) || !(positiveOrZero(pageSize.height()) > 0))
         throw std::invalid_argument("the design's paper size is not above 0");
-    const double mLR = marginPoints(design.leftRightMargin);
-    const double mUD = marginPoints(design.upDownMargin);
-    const double width = pageSize.width() - 2 * mLR;
-    const double height = pageSize.height() - 2 * mUD;
-    if (!(width > 0) || !(height > 0))
-        throw std::invalid_argument("the design's margins exceed the printable page size");
-    const QSize pixels = page.pixelSize();
-    if (pixels.width() < 1 || pixels.height() < 1)
-        throw std::invalid_argument("the page has nothing to print");
-    const double pointsPerPixel = width / pixels.width();
-    const int sliceRows = rowsFitting(height, pointsPerPixel);
-    if (sliceRows < 1)
-        throw std::invalid_argument("the design's margins exceed the printable page size");
+    const Printable area = printableArea(design, pageSize, page, "the design's margins exceed the printable page size",
+                                         "the page has nothing to print");
     A4Document document;
     document.pageSize = pageSize;
-    document.slices = a4PageSlices(pixels.height(), sliceRows, a4CutPoints(design, pixels.height(), rowCount));
+    const int height = area.pixels.height();
+    document.slices = a4PageSlices(height, area.sliceRows, a4CutPoints(design, height, rowCount));
     if (document.slices.empty())
         throw std::invalid_argument("the page has nothing to print");
-    document.pdf = slicedPdf(pageSize, page, pixels, document.slices, QPointF(mLR, mUD), pointsPerPixel);
+    document.pdf = slicedPdf(pageSize, page, area.pixels, document.slices, area.inset, area.pointsPerPixel);
     return document;
 }
 
 QByteArray layoutA4TagSheet(const core::PrintDesign &design, const PageSource &sheet)
 {
     const PageFormat format = pageFormatForDesign(design);
-    const double mLR = marginPoints(design.leftRightMargin);
-    const double mUD = marginPoints(design.upDownMargin);
-    const double width = format.size.width() - 2 * mLR;
-    const double height = format.size.height() - 2 * mUD;
-    if (!(width > 0) || !(height > 0))
-        throw std::invalid_argument("A4 tag margins exceed the printable page size");
-    const QSize pixels = sheet.pixelSize();
-    if (pixels.width() < 1 || pixels.height() < 1)
-        throw std::invalid_argument("the tag sheet has nothing to print");
-    const double pointsPerPixel = width / pixels.width();
-    const int sliceRows = rowsFitting(height, pointsPerPixel);
-    if (sliceRows < 1)
-        throw std::invalid_argument("A4 tag margins exceed the printable page size");
+    const Printable area = printableArea(design, format.size, sheet, "A4 tag margins exceed the printable page size",
+                                         "the tag sheet has nothing to print");
     std::vector<PageSlice> slices;
-    for (int s = 0; s < pixels.height();) {
-        const int t = std::min(pixels.height() - s, sliceRows);
+    for (int s = 0; s < area.pixels.height();) {
+        const int t = std::min(area.pixels.height() - s, area.sliceRows);
         slices.push_back({s, t});
         s += t;
     }
-    return slicedPdf(format.size, sheet, pixels, slices, QPointF(mLR, mUD), pointsPerPixel);
+    return slicedPdf(format.size, sheet, area.pixels, slices, area.inset, area.pointsPerPixel);
 }
 
 QSizeF labelPageSize(const core::PrintDesign &design)
@@ -346,7 +355,9 @@ LabelDocument layoutLabelDocument(const core::PrintDesign &design, const PageSou
                                   const std::vector<core::KioskGood> &items)
 {
     const QSizeF pageSize = labelPageSize(design);
-    if (!(positiveOrZero(pageSize.width()) > 0) || !(positiveOrZero(pageSize.height()) > 0))
+    // A label of no width is no label, whatever the gaps between labels add up to.
+    if (!(positiveOrZero(design.paperW) > 0) || !(positiveOrZero(design.paperH) > 0) ||
+        !(positiveOrZero(pageSize.width()) > 0))
         throw std::invalid_argument("the design's paper size is not above 0");
     const QSize pixels = labels.pixelSize();
     if (pixels.width() < 1 || pixels.height() < 1)
@@ -358,7 +369,8 @@ LabelDocument layoutLabelDocument(const core::PrintDesign &design, const PageSou
     // A page per row of labels: a label keeps its own height however many items the job has.
     document.pageCount = std::max(1, int((items.size() + size_t(perRow) - 1) / size_t(perRow)));
     const double rowPixels = pageSize.height() * labels.ratio;
-    PdfPages pdf(pageSize);
+    // The document's title is the label job's name, so a PDF printer names its file by it.
+    PdfPages pdf(pageSize, QStringLiteral("Label Print"));
     for (int page = 0; page < document.pageCount; ++page) {
         QPainter &painter = pdf.nextPage();
         const double top = page * rowPixels;

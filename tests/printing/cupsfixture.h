@@ -52,6 +52,8 @@ public:
         for (const char *sub : {"conf", "spool", "cache", "state", "tmp", "log", "ssl"})
             if (!QDir(r).mkpath(QString::fromLatin1(sub)))
                 return false;
+        // The filters (run as "lp") keep their working copies here.
+        ::chmod((r + QStringLiteral("/tmp")).toLocal8Bit().constData(), 01777);
         socket_ = r + QStringLiteral("/cups.sock");
         if (!writeText(r + QStringLiteral("/conf/cupsd.conf"), QStringLiteral(
                 "Listen %1\n"

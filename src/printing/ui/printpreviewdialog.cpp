@@ -216,7 +216,8 @@ QSize PrintPreviewDialog::sizeHint() const
     // The rest of the window's height, but for a strip of barrier above and below and the box's
     // padding, so a tap outside can still close it.
     const int padding = widgets::AppDialogOptions{}.padding;
-    return QSize(top->width(), std::max(own.height(), top->height() - 2 * (barrierStrip + padding)));
+    return QSize(top->width(), std::max(own.height() - (image_ ? image_->sizeHint().height() : 0),
+                                        top->height() - 2 * (barrierStrip + padding)));
 }
 
 QCoro::Task<bool> showPrintPreview(QWidget *context, QByteArray previewPng, std::optional<QByteArray> pagesPdf)
