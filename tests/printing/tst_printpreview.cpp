@@ -150,10 +150,15 @@ private slots:
         core::PrintDesign design = core::printDesignFromJson(fixtureJson(R"({"printType":"goodsTagA4","printerDPI":72})"));
         const QByteArray pdf = layoutA4TagSheet(design, PageSource{PixelImage(300, 1000), nullptr, 1});
         QCOMPARE(pdfPageCount(pdf), 3);
-        PrintPreviewDialog dialog(QByteArray(), [] {}, pdf);
-        QVERIFY(!dialog.imageView());
-        QCOMPARE(dialog.pagesView()->pageCount(), 3);
-        QCOMPARE(dialog.pagesView()->widget()->findChildren<QWidget *>().size(), 3);
+        QCoro::Task<bool> shown = showPrintPreview(window_.get(), QByteArray(), pdf);
+        auto *dialog = window_->findChild<PrintPreviewDialog *>();
+        QVERIFY(!dialog->imageView());
+        QCOMPARE(dialog->pagesView()->pageCount(), 3);
+        QCOMPARE(dialog->pagesView()->widget()->findChildren<QWidget *>().size(), 3);
+        // Tall pages scroll inside the box, which leaves room for a tap outside.
+        QVERIFY(dialog->parentWidget()->geometry().bottom() < window_->height() - 1);
+        QTest::mouseClick(dialog->parentWidget()->parentWidget(), Qt::LeftButton, {}, QPoint(window_->width() / 2, 4));
+        QVERIFY(!QCoro::waitFor(std::move(shown)));
     }
 
     // The settings' test print of an A4 design: the real preview; its print button then asks for the

@@ -1,6 +1,6 @@
 // The print service: composing the page (layers, the bands around a goods table, tag sheets),
 // rendering within the limits, the printer chooser and its messages, the preview flow, the error
-// codes, tags one job at a time, and the routes that are not there yet.
+// codes, tags one job at a time, and the base routes that print nothing.
 #include "core/dialogpresenter.h"
 #include "net/sharedcalls.h"
 #include "printing/pagerender.h"
@@ -388,7 +388,7 @@ private slots:
         QVERIFY(s.printer.jobs.empty());
     }
 
-    void labelAndTagRoutesNotYetBuiltSayNo()
+    void baseRoutesSayNo()
     {
         Service s({}, false);
         PrintJob job;

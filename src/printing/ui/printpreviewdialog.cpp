@@ -216,7 +216,8 @@ QSize PrintPreviewDialog::sizeHint() const
     // The rest of the window's height, but for a strip of barrier above and below and the box's
     // padding, so a tap outside can still close it.
     const int padding = widgets::AppDialogOptions{}.padding;
-    return QSize(top->width(), std::max(own.height() - (image_ ? image_->sizeHint().height() : 0),
+    const QWidget *body = image_ ? static_cast<const QWidget *>(image_) : pages_;
+    return QSize(top->width(), std::max(own.height() - (body ? body->sizeHint().height() : 0),
                                         top->height() - 2 * (barrierStrip + padding)));
 }
 
