@@ -14,6 +14,7 @@
 #include "core/localfile.h"
 #include "core/localsettings.h"
 #include "core/theme.h"
+#include "kiosk/pendingsalejournal.h"
 #include "net/apitokenstore.h"
 #include "net/servereventhandler.h"
 #include "net/updater.h"
@@ -83,7 +84,8 @@ QStringList savedFileNames()
             widgets::DataGridColumnConfigStore::fileName,
             QString::fromLatin1(widgets::touchKeyboardStateFileName),
             machineIdentifierFileName,
-            net::updatePackageName};
+            net::updatePackageName,
+            kiosk::pendingSaleJournalFileName};
 }
 
 void startKioskApp(const KioskAppOptions &options)

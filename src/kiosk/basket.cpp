@@ -44,17 +44,52 @@ std::optional<BasketCashDesk> Basket::cashDesk() const
     return services_.cashDesk ? services_.cashDesk() : std::nullopt;
 }
 
-void Basket::startSale(std::optional<core::SaleHeader> header)
+bool Basket::startSale(std::optional<core::SaleHeader> header)
 {
+    if (locked_) {
+        core::writeAppLog(QStringLiteral("Basket: a new sale was refused while a payment runs."));
+        return false;
+    }
     lines_.clear();
     lastTouched_.reset();
     header_ = std::move(header);
     emit linesChanged();
     emit headerChanged();
+    return true;
+}
+
+void Basket::setLocked(bool locked)
+{
+    if (locked_ == locked)
+        return;
+    locked_ = locked;
+    emit lockedChanged(locked);
+}
+
+bool Basket::setKioskHall(std::optional<core::ObjectId> hallId)
+{
+    if (locked_ || !header_)
+        return false;
+    header_->kioskHallId = std::move(hallId);
+    emit headerChanged();
+    return true;
+}
+
+std::optional<core::ObjectId> Basket::assignSaleId()
+{
+    if (!header_)
+        return std::nullopt;
+    if (!header_->id) {
+        header_->id = core::ObjectId::generate();
+        emit headerChanged();
+    }
+    return header_->id;
 }
 
 void Basket::removeLine(const core::ObjectId &lineId)
 {
+    if (locked_)
+        return;
     lastTouched_ = lineId;
     std::erase_if(lines_, [&](const SaleDetail &line) { return line.id == lineId; });
     emit linesChanged();
@@ -122,6 +157,8 @@ QCoro::Task<double> Basket::checkStockForGood(double requested, bool exempt, cor
 QCoro::Task<bool> Basket::addSaleDetail(core::KioskGood good, std::optional<KioskGroup> group,
                                         std::optional<qint64> burstNumber)
 {
+    if (locked_)
+        co_return false;
     try {
         const auto ready = co_await core::guarded(this, requirePosAndSettings());
         if (!ready || !*ready)
@@ -135,7 +172,7 @@ QCoro::Task<bool> Basket::addSaleDetail(core::KioskGood good, std::optional<Kios
         if (burstNumber)
             warnKey = QString::number(*burstNumber);
         const auto allowed = co_await core::guarded(this, checkStockForGood(1, exempt, good, true, warnKey, stock));
-        if (!allowed || *allowed < 0)
+        if (!allowed || *allowed < 0 || locked_)
             co_return false;
         const double count = *allowed > 0 ? *allowed : 1.0;
 
@@ -167,6 +204,8 @@ QCoro::Task<bool> Basket::addSaleDetail(core::KioskGood good, std::optional<Kios
 
 QCoro::Task<bool> Basket::editSaleDetail(double newCount, SaleDetail line, std::optional<QString> warnKey)
 {
+    if (locked_)
+        co_return false;
     try {
         lastTouched_ = line.id;
         if (!line.good)
@@ -181,7 +220,7 @@ QCoro::Task<bool> Basket::editSaleDetail(double newCount, SaleDetail line, std::
         const double stock = stockOfGood(*line.good, desk->warehouseId);
         const bool exempt = goodFlag(*line.good, stockExemptKey);
         const auto allowed = co_await core::guarded(this, checkStockForGood(newCount, exempt, *line.good, false, warnKey, stock));
-        if (!allowed || *allowed < 0)
+        if (!allowed || *allowed < 0 || locked_)
             co_return false;
 
         // The unit price stays: formula tiers apply to the count a line was made with.

@@ -53,10 +53,20 @@ public:
     void setPresenter(core::DialogPresenter *presenter) { presenter_ = presenter; }
     core::DialogPresenter *presenter() const { return presenter_; }
 
-    // A new sale: no lines and the given header (none keeps no header).
-    void startSale(std::optional<core::SaleHeader> header);
-    // Removes every line with this id and recalculates the header.
+    // A new sale: no lines and the given header (none keeps no header). Refused (false) while locked.
+    bool startSale(std::optional<core::SaleHeader> header);
+    // Removes every line with this id and recalculates the header (nothing while locked).
     void removeLine(const core::ObjectId &lineId);
+
+    // From Pay to the end of the checkout nothing may change what is being paid for: while locked,
+    // adding, count changes, removals, a new sale and the hall choice are refused.
+    void setLocked(bool locked);
+    bool isLocked() const { return locked_; }
+    // The dining hall of the sale (the review screen's choice); false while locked or without a header.
+    bool setKioskHall(std::optional<core::ObjectId> hallId);
+    // The header's "_id", made on the first call and kept for the sale: every save of the sale sends
+    // it, with its check id. None without a header.
+    std::optional<core::ObjectId> assignSaleId();
 
     // True when a line may be added: settings at hand and a cash desk chosen; otherwise says why
     // ("Global settings not loaded!", "The POS is undefined!").
@@ -85,6 +95,7 @@ public:
 signals:
     void linesChanged();
     void headerChanged();
+    void lockedChanged(bool locked);
 
 private:
     QString defaultSalePrice() const;
@@ -98,6 +109,7 @@ private:
     std::optional<core::GlobalSettings> globalSettings_;
     QSet<QString> warnedKeys_;
     std::optional<core::ObjectId> lastTouched_;
+    bool locked_ = false;
 };
 
 } // namespace brelo::kiosk

@@ -311,6 +311,11 @@ core::ApiReply handle203Response(const HttpResponse &reply)
 
 QCoro::Task<SaleSaveReply> saveSale(core::SaleHeader header, std::vector<Json> lines)
 {
+    co_return co_await saveSaleDocument(core::saleDocumentToJson(header, lines));
+}
+
+QCoro::Task<SaleSaveReply> saveSaleDocument(Json document)
+{
     SaleSaveReply result;
     if (!hasSalePermission()) {
         result.status = core::ApiStatus::permissionDenied;
@@ -320,7 +325,7 @@ QCoro::Task<SaleSaveReply> saveSale(core::SaleHeader header, std::vector<Json> l
     try {
         // At most once: a second arrival could store a second document for one card payment.
         const ApiClient client = ApiClient::atMostOnce();
-        const auto reply = co_await client.post(QStringLiteral("Sale/save"), core::saleDocumentToJson(header, lines));
+        const auto reply = co_await client.post(QStringLiteral("Sale/save"), std::move(document));
         if (reply.status == 200 && reply.hasBody()) {
             result.status = core::ApiStatus::none;
             result.data = reply.body;

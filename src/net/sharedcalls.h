@@ -73,6 +73,9 @@ struct SaleSaveReply : core::ApiReply {
 bool hasSalePermission();
 core::ApiReply handle203Response(const HttpResponse &reply);
 QCoro::Task<SaleSaveReply> saveSale(core::SaleHeader header, std::vector<core::Json> lines);
+// The same call with the body already made (saleDocumentToJson): a sale kept in the pending-sale
+// journal is sent again byte for byte, with the ids it went out with the first time.
+QCoro::Task<SaleSaveReply> saveSaleDocument(core::Json document);
 
 // The map a reply carries: a reply wrapper's "data" when the body is one, else the body itself.
 const core::Json &replyPayload(const core::Json &body);

@@ -5,6 +5,7 @@
 #include "payment/novinpardakht.h"
 #include "payment/samankish.h"
 #include "payment/serversources.h"
+#include "payment/terminalamount.h"
 
 #include <cmath>
 
@@ -12,10 +13,7 @@ namespace brelo::payment {
 
 namespace {
 
-constexpr int rialType = 1;
 constexpr int tomanType = 2;
-constexpr int dollarType = 3;
-constexpr int euroType = 4;
 
 qint64 portOr(const QString &text, qint64 fallback)
 {
@@ -102,7 +100,6 @@ QCoro::Task<bool> PaymentDispatcher::sendAmountToTerminal(QPointer<QObject> cont
 QCoro::Task<TerminalResult> PaymentDispatcher::takePayment(QPointer<QObject> context, PaymentTerminalSettings terminal,
                                                            double amount)
 {
-    bool sending = false;
     try {
         if (!priceType_)
             priceType_ = co_await currency_.fetchedPriceType();
@@ -116,12 +113,10 @@ QCoro::Task<TerminalResult> PaymentDispatcher::takePayment(QPointer<QObject> con
                            QStringLiteral("The shop's settings could not be read from the server. Please try again.")});
             co_return TerminalResult::decline(QStringLiteral("Currency unknown"));
         }
-        if (*priceType_ == dollarType || *priceType_ == euroType) {
+        if (!currencyTakesCardPayments(*priceType_)) {
             core::writeAppLog(QStringLiteral("Card payment refused: the shop's currency (priceType %1) is not Rial or Toman.")
                                   .arg(*priceType_));
-            co_await tell(context, paymentTerminalTitle(),
-                          {QStringLiteral("پرداخت با کارت خوان فقط با واحد پول ریال یا تومان ممکن است."),
-                           QStringLiteral("Card payments are possible only when the shop's currency is Rial or Toman.")});
+            co_await tell(context, paymentTerminalTitle(), cardCurrencyRefusedText());
             co_return TerminalResult::decline(QStringLiteral("Currency is not Rial or Toman"));
         }
         const double rials = *priceType_ == tomanType ? amount * 10.0 : amount;
@@ -130,14 +125,38 @@ QCoro::Task<TerminalResult> PaymentDispatcher::takePayment(QPointer<QObject> con
             core::writeAppLog(QStringLiteral("Card payment refused: the amount %1 cannot be charged.").arg(amount, 0, 'f'));
             co_return TerminalResult::decline(QStringLiteral("Invalid amount"));
         }
+        co_return co_await send(std::move(context), std::move(terminal), std::llround(rials));
+    } catch (const std::exception &e) {
+        core::writeAppLog(QStringLiteral("Send Price To PSB (Service RPC): ") + QString::fromUtf8(e.what()));
+        co_return TerminalResult::decline(QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<TerminalResult> PaymentDispatcher::chargeRials(QPointer<QObject> context, PaymentTerminalSettings terminal,
+                                                           qint64 rials)
+{
+    if (!providerSendsAmount(terminal.terminalId))
+        co_return co_await route(context, terminal, 0);
+    if (rials < 1) {
+        core::writeAppLog(QStringLiteral("Card payment refused: the amount %1 cannot be charged.").arg(rials));
+        co_return TerminalResult::decline(QStringLiteral("Invalid amount"));
+    }
+    co_return co_await send(std::move(context), std::move(terminal), rials);
+}
+
+QCoro::Task<TerminalResult> PaymentDispatcher::send(QPointer<QObject> context, PaymentTerminalSettings terminal,
+                                                    qint64 rials)
+{
+    bool sending = false;
+    try {
         const InProgress inProgress(running_);
         sending = true;
-        const TerminalResult result = co_await route(context, terminal, std::llround(rials));
+        const TerminalResult result = co_await route(context, terminal, rials);
         if (result.outcome == PaymentOutcome::NoVerdict) {
             core::writeAppLog(QStringLiteral("Card payment without verdict: %1 terminal %2:%3, %4 Rials: %5. "
                                              "The card may have been charged; check the terminal before charging again.")
                                   .arg(pspKindNames(terminal.terminalId).en, terminal.ip, terminal.port)
-                                  .arg(std::llround(rials))
+                                  .arg(rials)
                                   .arg(result.detail));
         }
         co_return result;

@@ -45,9 +45,11 @@ public:
 class PaymentPort {
 public:
     virtual ~PaymentPort() = default;
-    // `context` is the calling screen; a message is shown only while it still exists.
-    virtual QCoro::Task<TerminalResult> takePayment(QPointer<QObject> context, PaymentTerminalSettings terminal,
-                                                    double amount) = 0;
+    // Asks the terminal for exactly `rials` (terminalRials of the sale's amount: the caller has
+    // converted it once, with the sale's own settings). `context` is the calling screen; a message
+    // is shown only while it still exists.
+    virtual QCoro::Task<TerminalResult> chargeRials(QPointer<QObject> context, PaymentTerminalSettings terminal,
+                                                    qint64 rials) = 0;
     virtual bool paymentInProgress() const = 0;
 };
 
@@ -61,8 +63,11 @@ public:
                       core::DialogPresenter &presenter)
         : currency_(currency), protocols_(protocols), samanKey_(samanKey), presenter_(presenter) {}
 
-    QCoro::Task<TerminalResult> takePayment(QPointer<QObject> context, PaymentTerminalSettings terminal,
-                                            double amount) override;
+    // An amount in the shop's currency, converted with the settings the dispatcher holds (fetched
+    // when it holds none) and rounded to whole Rials: the settings panel's test payment.
+    QCoro::Task<TerminalResult> takePayment(QPointer<QObject> context, PaymentTerminalSettings terminal, double amount);
+    QCoro::Task<TerminalResult> chargeRials(QPointer<QObject> context, PaymentTerminalSettings terminal,
+                                            qint64 rials) override;
     QCoro::Task<bool> sendAmountToTerminal(QPointer<QObject> context, PaymentTerminalSettings terminal, double amount);
 
     // The server said the global settings changed: the next payment reads them again.
@@ -71,6 +76,7 @@ public:
     bool paymentInProgress() const override { return running_ > 0; }
 
 private:
+    QCoro::Task<TerminalResult> send(QPointer<QObject> context, PaymentTerminalSettings terminal, qint64 rials);
     QCoro::Task<TerminalResult> route(QPointer<QObject> context, const PaymentTerminalSettings &terminal, qint64 rials);
     QCoro::Task<> tell(QPointer<QObject> context, const core::TextPair &title, const core::TextPair &text);
 

@@ -1,7 +1,9 @@
 #include "payment/samankish.h"
 
 #include "core/applog.h"
+#include "payment/paymentterminal.h"
 #include "payment/replyreaders.h"
+#include "payment/terminalamount.h"
 #include "payment/wirecodec.h"
 
 #include <QStringList>
@@ -23,18 +25,27 @@ QByteArray fixedText(const QString &text, int width)
     return strictAscii(t);
 }
 
+// A numeric field of exactly `width` digits; a longer value would shift every later field.
+QByteArray packDigits(int field, const QString &value, int width)
+{
+    if (value.size() > width)
+        throw std::invalid_argument(("Request field " + std::to_string(field) + " holds at most " + std::to_string(width)
+                                     + " digits").c_str());
+    return packBcdPadded(value, width);
+}
+
 QByteArray packField(int field, const QString &value)
 {
     switch (field) {
     case 3:
     case 12:
-        return packBcdPadded(value, 6);
+        return packDigits(field, value, 6);
     case 4:
-        return packBcdPadded(value, 12);
+        return packDigits(field, value, 12);
     case 13:
-        return packBcdPadded(value, 4);
+        return packDigits(field, value, 4);
     case 25:
-        return packBcdPadded(value, 2);
+        return packDigits(field, value, 2);
     case 41:
         return fixedText(value, 8);
     case 49:
@@ -322,6 +333,12 @@ QCoro::Task<SamanKishPosResult> SamanKish::exchange(qint64 amountRials, QString 
     SamanKishPosResult out;
     if (amountRials < 1) {
         out.error = QStringLiteral("Price must be greater than zero");
+        co_return out;
+    }
+    // Field 4 holds 12 digits: a longer amount would go out a byte longer than the terminal reads,
+    // and the exchange would end without a verdict.
+    if (amountRials > largestTerminalRials(PspKind::SamanKish)) {
+        out.error = QStringLiteral("Amount must have at most 12 digits: ") + QString::number(amountRials);
         co_return out;
     }
     QByteArray request;

@@ -313,7 +313,7 @@ QCoro::Task<bool> renderedDesign(PrintService::Setup setup, std::optional<net::S
     co_return false;
 }
 
-QCoro::Task<> document(PrintService::Setup setup, std::optional<net::ScreenContext> screen, core::PrintDesign original,
+QCoro::Task<bool> document(PrintService::Setup setup, std::optional<net::ScreenContext> screen, core::PrintDesign original,
                        PrintJob job)
 {
     using T = core::PagePrintType;
@@ -325,15 +325,16 @@ QCoro::Task<> document(PrintService::Setup setup, std::optional<net::ScreenConte
                                    job.goodsItems, job.rows};
         if (isReceiptKind(design->printType)) {
             if (!job.rows)
-                co_return;
+                co_return false;
             // Named first: GCC 12 destroys a braced temporary inside a co_await expression twice.
             const LayoutData data{job.customer, job.values, std::nullopt};
             auto placed = co_await buildDesignLayout(job.attributeDefinitions, design, job.sampleMode, job.languageCode, data);
             std::shared_ptr<const PageItem> page = composeOrFail(setup, pageSize, *design, std::move(placed), job.rows, false);
-            co_await renderedDesign(setup, screen, design, rendered, page);
+            co_return co_await renderedDesign(setup, screen, design, rendered, page);
         } else if (design->printType == T::goodsTag8cm) {
             if (!job.goodsItems)
-                co_return;
+                co_return false;
+            bool printed = true;
             RenderedJob tag = rendered;
             tag.goodsItems.reset();
             tag.rows.reset();
@@ -344,11 +345,13 @@ QCoro::Task<> document(PrintService::Setup setup, std::optional<net::ScreenConte
                 std::shared_ptr<const PageItem> page =
                     composeOrFail(setup, pageSize, *design, std::move(placed), job.rows, false);
                 co_await core::sleepFor(*setup.clock, 99ms);
-                co_await renderedDesign(setup, screen, design, tag, page);
+                const bool one = co_await renderedDesign(setup, screen, design, tag, page);
+                printed = printed && one;
             }
+            co_return printed;
         } else {
             if (!job.goodsItems)
-                co_return;
+                co_return false;
             const bool label = design->printType == T::goodsLabel;
             std::vector<PageItemPtr> pages;
             for (const core::KioskGood &item : *job.goodsItems) {
@@ -364,15 +367,15 @@ QCoro::Task<> document(PrintService::Setup setup, std::optional<net::ScreenConte
             } catch (const std::exception &e) {
                 throw std::runtime_error((printingErrorCode(100) + QLatin1Char('\n') + errorText(e)).toStdString());
             }
-            co_await renderedDesign(setup, screen, design, rendered, sheet);
+            co_return co_await renderedDesign(setup, screen, design, rendered, sheet);
         }
-        co_return;
     } catch (const std::exception &e) {
         core::writeAppLog(QStringLiteral("Do Print Exception: ") + errorText(e));
         failure = errorText(e);
     }
     if (stillShown(screen))
         co_await screen->presenter->showMessage(pick(QStringLiteral("خطا!"), QStringLiteral("Error!")), failure, true, false);
+    co_return false;
 }
 
 } // namespace
@@ -414,6 +417,12 @@ PrintService::PrintService(Setup setup) : setup_(std::move(setup))
 
 QCoro::Task<> PrintService::printDocument(std::optional<net::ScreenContext> screen, core::PrintDesign design,
                                           PrintJob job) const
+{
+    co_await document(setup_, std::move(screen), std::move(design), std::move(job));
+}
+
+QCoro::Task<bool> PrintService::printDocumentChecked(std::optional<net::ScreenContext> screen, core::PrintDesign design,
+                                                     PrintJob job) const
 {
     return document(setup_, std::move(screen), std::move(design), std::move(job));
 }

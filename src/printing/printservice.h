@@ -99,6 +99,10 @@ public:
     // Returns when the job has finished or failed; failures are logged "Do Print Exception: " and
     // shown under "Error!" while the screen is there.
     QCoro::Task<> printDocument(std::optional<net::ScreenContext> screen, core::PrintDesign design, PrintJob job) const;
+    // The same, answering whether the page was printed (false after a failure it has reported, and
+    // for a job without the data its kind needs), for callers that offer to print again.
+    QCoro::Task<bool> printDocumentChecked(std::optional<net::ScreenContext> screen, core::PrintDesign design,
+                                           PrintJob job) const;
     // true: printed, or handled without printing; false: not printed.
     QCoro::Task<bool> printRenderedDesign(std::optional<net::ScreenContext> screen,
                                           std::shared_ptr<core::PrintDesign> design, RenderedJob job,

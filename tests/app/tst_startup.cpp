@@ -1,8 +1,11 @@
 #include "app/errorhooks.h"
+#include "app/kioskapp.h"
 #include "app/machineid.h"
 #include "app/startup.h"
 #include "app/windowservice.h"
 #include "core/connectionglobals.h"
+#include "core/localfile.h"
+#include "kiosk/pendingsalejournal.h"
 #include "support/testenv.h"
 
 #include <QCloseEvent>
@@ -285,6 +288,22 @@ private slots:
         QCoreApplication::sendEvent(&window, &close);
         QVERIFY(!close.isAccepted());
         QVERIFY(window.isVisible());
+    }
+
+    // A save of the pending-sale journal cut short leaves its temporary file, which the start removes.
+    void unfinishedJournalSaveRemovedAtStart()
+    {
+        QVERIFY(app::savedFileNames().contains(kiosk::pendingSaleJournalFileName));
+        QTemporaryDir dir;
+        QFile cut(dir.filePath(QStringLiteral("pending_sales.json.Ab12Cd")));
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write("{\"entries\":[");
+        cut.close();
+        QFile whole(dir.filePath(QStringLiteral("pending_sales.json")));
+        QVERIFY(whole.open(QIODevice::WriteOnly));
+        whole.close();
+        QCOMPARE(core::removeUnfinishedSaves(dir.path(), app::savedFileNames()), QStringList{"pending_sales.json.Ab12Cd"});
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("pending_sales.json"))));
     }
 };
 

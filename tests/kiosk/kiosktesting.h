@@ -1,18 +1,21 @@
 #pragma once
 // Shared by the kiosk logic tests: goods made the way the server sends them (with the sample
 // café's attribute definitions), a presenter whose dialogs stay open until the test closes them,
-// and the café's cash desk.
+// the café's cash desk, and the kiosk page as the footer and the checkout see it.
 #include "core/dialogpresenter.h"
 #include "core/goods.h"
 #include "core/language.h"
 #include "core/objectid.h"
 #include "kiosk/basket.h"
+#include "kiosk/basketfooter.h"
+#include "kiosk/checkoutflow.h"
 #include "kiosk/completion.h"
 #include "sim/server/simshop.h"
 #include "support/testenv.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <functional>
 #include <QString>
 #include <vector>
 
@@ -114,6 +117,73 @@ inline void spin(int ms)
     timer.start();
     while (timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The kiosk page as the checkout sees it: the idle timer, the admin password, where print jobs talk.
+class TestPage : public kiosk::CheckoutPageHooks {
+public:
+    explicit TestPage(core::DialogPresenter &presenter) : presenter_(presenter) {}
+    bool idleRunning = true;
+    int idleStops = 0;
+    int idleRestarts = 0;
+    bool adminGrants = true;
+    int adminAsked = 0;
+    void stopIdleTimer() override
+    {
+        ++idleStops;
+        idleRunning = false;
+    }
+    void restartIdleTimer() override
+    {
+        ++idleRestarts;
+        idleRunning = true;
+    }
+    QCoro::Task<bool> adminApproved() override
+    {
+        ++adminAsked;
+        co_return adminGrants;
+    }
+    net::ScreenContext printContext() override { return {&presenter_, {}}; }
+
+private:
+    core::DialogPresenter &presenter_;
+};
+
+// The page's side of the footer: no body (no gate, no taps pending), the review screen "shown"
+// until it asks to close.
+class TestFooterHost : public kiosk::FooterHost {
+public:
+    kiosk::InvoiceReview *shown = nullptr;
+    bool footerVisible = true;
+    int reviewsOpened = 0;
+    kiosk::KioskRequestController *gate() override { return nullptr; }
+    kiosk::GoodSelectionQueue *selection() override { return nullptr; }
+    bool footerOnScreen() const override { return footerVisible; }
+    void hideFooter() override { footerVisible = false; }
+    QCoro::Task<> openReviewScreen(kiosk::InvoiceReview &review) override
+    {
+        ++reviewsOpened;
+        shown = &review;
+        kiosk::Completion<bool> closed;
+        QObject::connect(&review, &kiosk::InvoiceReview::closeRequested, &review, [closed]() mutable { closed.complete(true); });
+        // The close may resume this after the test (and the host) have ended.
+        const auto stillHere = co_await core::guarded(life_, closed.wait());
+        if (stillHere)
+            shown = nullptr;
+    }
+
+private:
+    core::Lifetime life_;
+};
+
+// Runs the event loop until `done` holds or `ms` pass; whether it holds.
+inline bool waitUntil(const std::function<bool()> &done, int ms = 8000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
 }
 
 } // namespace brelo::test

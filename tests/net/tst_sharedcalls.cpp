@@ -141,6 +141,7 @@ private slots:
     void saveSaleReplies_data();
     void saveSaleReplies();
     void saveSaleRefusesRepeatOfSameSale();
+    void saleSaveScriptedFromOutside();
     void salePermission_data();
     void salePermission();
 };
@@ -453,6 +454,30 @@ void TestSharedCalls::saveSaleRefusesRepeatOfSameSale()
     QCOMPARE(again.status, core::ApiStatus::saveError);
     QCOMPARE(f.sim.shop().refusedRepeatSaves(), 1);
     QCOMPARE(int(f.sim.shop().savedSales().size()), 1);
+}
+
+// brelo-sim run by hand or by the demo: a sale stored and its reply lost, scripted over HTTP.
+void TestSharedCalls::saleSaveScriptedFromOutside()
+{
+    test::SimFixture f;
+    f.signIn();
+    f.sim.setScriptControl(true);
+    const net::ApiClient client = net::createApiClient(0);
+    const auto bad = test::callNow(client.post(QStringLiteral("Sim/script"), core::Json{{"path", "Sale/save"}, {"fault", "melt"}}));
+    QVERIFY(bad.error && bad.error->status() == 400);
+    const auto scripted = test::callNow(client.post(
+        QStringLiteral("Sim/script"), core::Json{{"path", "Sale/save"}, {"fault", "dropBeforeReply"}, {"afterTheShop", true}}));
+    QVERIFY(scripted.response && scripted.response->status == 200);
+
+    const auto header = sampleHeader();
+    const auto lost = QCoro::waitFor(net::saveSaleDocument(core::saleDocumentToJson(header, sampleLines())));
+    QVERIFY(lost.outcomeUnknown);
+    QCOMPARE(int(f.sim.shop().savedSales().size()), 1);
+    // The script answered once; the same sale again is refused as the repeat it is.
+    const auto again = QCoro::waitFor(net::saveSaleDocument(core::saleDocumentToJson(header, sampleLines())));
+    QCOMPARE(again.status, core::ApiStatus::saveError);
+    QCOMPARE(f.sim.shop().refusedRepeatSaves(), 1);
+    QVERIFY(test::callNow(client.post(QStringLiteral("Sim/clearScripts"))).response);
 }
 
 void TestSharedCalls::salePermission_data()

@@ -1,5 +1,7 @@
 #include "core/language.h"
+#include "core/helpers.h"
 #include "payment/paymentdispatcher.h"
+#include "payment/terminalamount.h"
 #include "paymenttesting.h"
 #include "sim/terminals/providersims.h"
 #include "support/testenv.h"
@@ -156,6 +158,72 @@ private slots:
             QCOMPARE(presenter.messages.front().title, row.message);
             QVERIFY(presenter.messages.front().warningIcon);
         }
+    }
+
+    // The checkout's road: the sale's own conversion, then exactly that many Rials on the wire.
+    void terminalAmounts_data()
+    {
+        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<qint64>("priceType");
+        QTest::addColumn<std::optional<qint64>>("rials");
+        QTest::newRow("Rial as it is") << qint64(12345) << qint64(1) << std::optional<qint64>(12345);
+        QTest::newRow("Toman times ten") << qint64(12345) << qint64(2) << std::optional<qint64>(123450);
+        QTest::newRow("unknown priceType as Rial") << qint64(7) << qint64(9) << std::optional<qint64>(7);
+        QTest::newRow("Dollar has no Rials") << qint64(12) << qint64(3) << std::optional<qint64>();
+        QTest::newRow("Euro has no Rials") << qint64(12) << qint64(4) << std::optional<qint64>();
+        QTest::newRow("beyond 64 bits") << std::numeric_limits<qint64>::max() / 5 << qint64(2) << std::optional<qint64>();
+        // Above 2^53, where a double would already have rounded it.
+        QTest::newRow("no rounding on the way") << qint64(900719925474099) << qint64(2)
+                                                << std::optional<qint64>(9007199254740990);
+    }
+    void terminalAmounts()
+    {
+        QFETCH(qint64, amount);
+        QFETCH(qint64, priceType);
+        QFETCH(std::optional<qint64>, rials);
+        QCOMPARE(terminalRials(amount, priceType), rials);
+        QCOMPARE(currencyTakesCardPayments(priceType), priceType != 3 && priceType != 4);
+    }
+
+    void providerLimits_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<qint64>("rials");
+        QTest::addColumn<bool>("carried");
+        QTest::newRow("Saman 12 digits") << int(PspKind::SamanKish) << qint64(999'999'999'999) << true;
+        QTest::newRow("Saman 13 digits") << int(PspKind::SamanKish) << qint64(1'000'000'000'000) << false;
+        QTest::newRow("Saman 1 Rial") << int(PspKind::SamanKish) << qint64(1) << true;
+        QTest::newRow("Beh 13 digits") << int(PspKind::BehPardakht) << qint64(1'000'000'000'000) << false;
+        QTest::newRow("Beh 3 digits") << int(PspKind::BehPardakht) << qint64(999) << false;
+        QTest::newRow("Iran Kish 4 digits") << int(PspKind::IranKish) << qint64(1000) << true;
+        QTest::newRow("Iran Kish 13 digits") << int(PspKind::IranKish) << qint64(1'000'000'000'000) << false;
+        QTest::newRow("Novin any length") << int(PspKind::NovinPardakht) << qint64(1'000'000'000'000'000) << true;
+        QTest::newRow("Novin 0") << int(PspKind::NovinPardakht) << qint64(0) << false;
+    }
+    void providerLimits()
+    {
+        QFETCH(int, kind);
+        QFETCH(qint64, rials);
+        QFETCH(bool, carried);
+        const auto refusal = terminalAmountRefusal(kind, rials);
+        QCOMPARE(!refusal, carried);
+        if (refusal)
+            QVERIFY2(refusal->en.contains(brelo::core::formatThousands(rials)), qPrintable(refusal->en));
+    }
+
+    void chargeRialsSendsTheAmountAsItIs()
+    {
+        Fixture f;
+        auto &[currency, protocols, key, presenter, dispatcher] = f;
+        currency.priceType = 2; // the dispatcher's own settings play no part
+        QObject screen;
+        const auto result = runTask(dispatcher.chargeRials(&screen, terminal(1, ""), 9007199254740993));
+        QVERIFY(result && result->approved());
+        QCOMPARE(protocols.calls, QStringList{"novin 10.0.0.5:1362 9007199254740993"});
+        QCOMPARE(currency.calls, 0);
+        QVERIFY(!dispatcher.paymentInProgress());
+        QVERIFY(runTask(dispatcher.chargeRials(&screen, terminal(1, ""), 0))->outcome == PaymentOutcome::Declined);
+        QCOMPARE(protocols.calls.size(), 1);
     }
 
     void notActivatedText()

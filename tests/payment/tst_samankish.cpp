@@ -263,16 +263,44 @@ private slots:
         QVERIFY(brelo::test::readAppLog().contains(QStringLiteral("POS final response without processing code")));
     }
 
-    void zeroAmount()
+    void refusedBeforeConnecting_data()
+    {
+        QTest::addColumn<qint64>("rials");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("zero") << qint64(0) << "Price must be greater than zero";
+        // Field 4 holds 12 digits; 13 would go out one byte longer than the terminal reads.
+        QTest::newRow("13 digits") << qint64(1'000'000'000'000) << "Amount must have at most 12 digits: 1000000000000";
+    }
+    void refusedBeforeConnecting()
+    {
+        QFETCH(qint64, rials);
+        QFETCH(QString, error);
+        SamanKishSimulator sim(testKey);
+        QVERIFY(sim.listen());
+        const auto result = runTask(SamanKish::exchange(rials, sim.host(), sim.port(), testKey, FixedClock(), fast));
+        QVERIFY(result);
+        QCOMPARE(result->error, std::optional<QString>(error));
+        QCOMPARE(result->responseCode, QStringLiteral("-1"));
+        QCOMPARE(result->outcome, PaymentOutcome::Declined);
+        brelo::test::spinFor(50);
+        QCOMPARE(sim.connections(), 0);
+    }
+
+    void twelveDigitsReachTheTerminal()
     {
         SamanKishSimulator sim(testKey);
         QVERIFY(sim.listen());
-        const auto result = runTask(SamanKish::exchange(0, sim.host(), sim.port(), testKey, FixedClock(), fast));
+        const auto result = runTask(SamanKish::exchange(999'999'999'999, sim.host(), sim.port(), testKey, FixedClock(), fast));
         QVERIFY(result);
-        QCOMPARE(result->error, std::optional<QString>(QStringLiteral("Price must be greater than zero")));
-        QCOMPARE(result->responseCode, QStringLiteral("-1"));
-        brelo::test::spinFor(50);
-        QCOMPARE(sim.connections(), 0);
+        QCOMPARE(result->outcome, PaymentOutcome::Approved);
+        QCOMPARE(sim.macValid.value(0), true);
+        QCOMPARE(SamanKishSimulator::decode(sim.requests.value(0)).at(4), QStringLiteral("999999999999"));
+    }
+
+    void aFieldBeyondItsWidthIsNeverPacked()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 buildSamanKishRequest(1'000'000'000'000, QDateTime::currentDateTime(), testKey));
     }
 };
 

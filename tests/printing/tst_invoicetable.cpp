@@ -332,7 +332,7 @@ private slots:
         for (int i = 0; i < 4; ++i)
             rows.push_back(row(QStringLiteral("لاته"), i + 1, 100000 * (i + 1)));
         job.rows = rows;
-        QCoro::waitFor(service.printDocument(net::ScreenContext{&presenter, {}}, design, job));
+        QVERIFY(QCoro::waitFor(service.printDocumentChecked(net::ScreenContext{&presenter, {}}, design, job)));
         QVERIFY2(presenter.messages.empty(), qPrintable(presenter.messages.empty() ? QString() : presenter.messages[0].text));
         QCOMPARE(printer.jobs.size(), size_t(1));
 

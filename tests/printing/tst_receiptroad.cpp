@@ -5,6 +5,7 @@
 #include "printing/escpos.h"
 #include "printing/printservice.h"
 #include "printingtesting.h"
+#include "socketprinter.h"
 #include "sim/printer/virtualprinter.h"
 #include "support/jsonfixture.h"
 #include "support/testenv.h"
@@ -18,43 +19,6 @@ using namespace brelo;
 using namespace brelo::printing;
 
 namespace {
-
-// A receipt printer reached over TCP, as a network receipt printer is: one connection a job.
-// It polls the socket on short timers (QCoro's signal waits with a time-out are unsafe when a
-// signal such as bytesWritten fires twice before the waiter resumes).
-class SocketReceiptConnection : public ReceiptPrinterConnection {
-public:
-    explicit SocketReceiptConnection(quint16 port) : port_(port) {}
-    QCoro::Task<bool> connect(QString) override
-    {
-        socket_.connectToHost(QHostAddress::LocalHost, port_);
-        co_return co_await until([this] { return socket_.state() == QAbstractSocket::ConnectedState; });
-    }
-    QCoro::Task<bool> write(QByteArray bytes) override
-    {
-        if (socket_.state() != QAbstractSocket::ConnectedState || socket_.write(bytes) != bytes.size()) {
-            socket_.abort();
-            co_return false;
-        }
-        co_return co_await until([this] { return socket_.bytesToWrite() == 0; });
-    }
-    QCoro::Task<bool> close() override
-    {
-        socket_.disconnectFromHost();
-        co_return co_await until([this] { return socket_.state() == QAbstractSocket::UnconnectedState; });
-    }
-
-private:
-    template <typename Done>
-    QCoro::Task<bool> until(Done done)
-    {
-        for (int i = 0; i < 5000 && !done(); ++i)
-            co_await core::sleepFor(core::Clock::system(), std::chrono::milliseconds(1));
-        co_return done();
-    }
-    quint16 port_;
-    QTcpSocket socket_;
-};
 
 // 80 mm at 300 dpi and 400 mm long: 945 x 4725 pixels, 512 x 2560 dots, five bands of 512. The QR
 // code sits across the first band boundary (dot row 512 is page point 226.8).
@@ -94,7 +58,7 @@ private slots:
         ReceiptJobChain chain;
         PrintServiceSetup setup;
         const quint16 port = printer.port();
-        setup.receipts = ReceiptPrintSetup{[port] { return std::make_unique<SocketReceiptConnection>(port); }, &clock, &chain};
+        setup.receipts = ReceiptPrintSetup{[port] { return std::make_unique<test::SocketReceiptConnection>(port); }, &clock, &chain};
         setup.clock = &clock;
         const PrintService service(setup);
 

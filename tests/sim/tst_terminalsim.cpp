@@ -47,15 +47,41 @@ private slots:
         QCOMPARE(fields.at(57), QStringLiteral("1.4.11.2"));
     }
 
-    void samanFlagsATamperedMac()
+    void samanAnswersOnlyAuthenticMessages_data()
     {
-        SamanKishSimulator sim(testKey);
-        sim.afterAck = SamanKishSimulator::Close;
-        QVERIFY(sim.listen());
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QList<bool>>("macValid");
+        QTest::addColumn<int>("refused");    // messages read whole and refused for their MAC
+        QTest::addColumn<int>("incomplete"); // bytes given up as no whole message
+        QTest::newRow("as sent") << samanRequest << QList<bool>{true} << 0 << 0;
         QByteArray tampered = samanRequest;
         tampered[17] = char(tampered[17] ^ 0x01); // the amount
-        const QByteArray reply = exchange(sim.port(), tampered, 300);
-        QCOMPARE(sim.macValid, QList<bool>{false});
+        QTest::newRow("amount changed under the MAC") << tampered << QList<bool>{false} << 1 << 0;
+        // 1,000,000,000,000 Rials, 13 digits packed into 7 bytes where the terminal reads 6, with the
+        // MAC over it all: every later length is read one byte late, so no whole message comes.
+        QByteArray longer = samanRequest.left(samanRequest.size() - 8);
+        longer.replace(13, 6, QByteArray::fromHex("01000000000000"));
+        longer += SamanKishSimulator(testKey).macOf(longer);
+        QTest::newRow("amount field one byte too long") << longer << QList<bool>{} << 0 << 1;
+    }
+    void samanAnswersOnlyAuthenticMessages()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QList<bool>, macValid);
+        QFETCH(int, refused);
+        QFETCH(int, incomplete);
+        SamanKishSimulator sim(testKey);
+        sim.afterAck = SamanKishSimulator::Close;
+        sim.incompleteTimeoutMs = 100;
+        QVERIFY(sim.listen());
+        const QByteArray reply = exchange(sim.port(), request, 600);
+        QCOMPARE(sim.macValid, macValid);
+        QCOMPARE(sim.refusedMessages, refused);
+        QCOMPARE(sim.incompleteMessages(), incomplete);
+        if (refused + incomplete > 0) {
+            QVERIFY(reply.isEmpty());
+            return;
+        }
         QCOMPARE(quint8(reply.at(2)), quint8(0x60));
         QCOMPARE(reply.size(), (quint8(reply.at(0)) << 8 | quint8(reply.at(1))) + 2);
     }

@@ -51,8 +51,11 @@ void VirtualReceiptPrinter::accept()
     while (QTcpSocket *socket = server_.nextPendingConnection()) {
         // Shared by the two handlers, so it goes with the socket.
         auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QTcpSocket::readyRead, socket, [socket, buffer] {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+            const bool first = buffer->isEmpty();
             buffer->append(socket->readAll());
+            if (first && !buffer->isEmpty())
+                emit jobStarted(int(jobs_.size()));
             if (buffer->size() > maxJobBytes)
                 socket->abort();
         });

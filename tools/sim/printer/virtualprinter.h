@@ -30,6 +30,8 @@ public:
     const std::vector<PrintedJob> &jobs() const { return jobs_; }
 
 signals:
+    // The first bytes of a job have arrived (`jobsBefore` jobs had ended by then).
+    void jobStarted(int jobsBefore);
     void jobReceived(int index);
 
 private:

@@ -21,7 +21,12 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("brelo-sim"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Brelo server simulator (REST) with a sample café."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Brelo server simulator (REST) with a sample café.\n"
+        "Scripts from outside: POST Sim/script with a JSON map {\"path\", \"body\", \"fault\" (none, hang, "
+        "dropBeforeReply, dropMidBody, stallMidBody), \"afterTheShop\", \"delayMs\", \"times\", \"status\", "
+        "\"reply\"}; POST Sim/clearScripts drops them. Example, a sale stored and its reply lost:\n"
+        "  {\"path\":\"Sale/save\",\"fault\":\"dropBeforeReply\",\"afterTheShop\":true}"));
     parser.addHelpOption();
     QCommandLineOption addressOption(QStringLiteral("address"), QStringLiteral("Address to bind (default 127.0.0.1)."),
                                      QStringLiteral("ip"), QStringLiteral("127.0.0.1"));
@@ -92,6 +97,7 @@ int main(int argc, char **argv)
             }
         }
         brelo::sim::SimServer server(std::move(shop));
+        server.setScriptControl(true);
         if (!statePath.isEmpty()) {
             server.shop().onStateChanged = [&server, statePath] {
                 QString error;

@@ -61,6 +61,64 @@ ScriptedReply ScriptedReply::withFault(Fault fault, std::chrono::milliseconds de
 
 ScriptedReply ScriptedReply::malformed() { return text(200, R"({"goods": [1, 2,)", "application/json; charset=utf-8"); }
 
+ScriptControl scriptControlFromJson(const core::Json &map)
+{
+    if (!map.is_object())
+        throw std::invalid_argument("a script is a map");
+    ScriptControl control;
+    const auto text = [&](const char *key) -> std::optional<QString> {
+        if (!map.contains(key) || map[key].is_null())
+            return std::nullopt;
+        if (!map[key].is_string())
+            throw std::invalid_argument(std::string(key) + " must be a text");
+        return QString::fromStdString(map[key].get<std::string>());
+    };
+    const auto number = [&](const char *key, qint64 fallback) -> qint64 {
+        if (!map.contains(key) || map[key].is_null())
+            return fallback;
+        if (!map[key].is_number_integer())
+            throw std::invalid_argument(std::string(key) + " must be a whole number");
+        return map[key].get<qint64>();
+    };
+    const auto path = text("path");
+    if (!path || path->isEmpty())
+        throw std::invalid_argument("path is required");
+    control.path = *path;
+    if (const auto body = text("body"))
+        control.body = body->toUtf8();
+    using Fault = ScriptedReply::Fault;
+    static const std::pair<const char *, Fault> faults[] = {{"none", Fault::none},
+                                                           {"hang", Fault::hang},
+                                                           {"dropBeforeReply", Fault::dropBeforeReply},
+                                                           {"dropMidBody", Fault::dropMidBody},
+                                                           {"stallMidBody", Fault::stallMidBody}};
+    const QString fault = text("fault").value_or(QStringLiteral("none"));
+    bool known = false;
+    for (const auto &[name, value] : faults)
+        if (fault == QLatin1String(name)) {
+            control.reply.fault = value;
+            known = true;
+        }
+    if (!known)
+        throw std::invalid_argument("unknown fault " + fault.toStdString());
+    if (map.contains("afterTheShop")) {
+        if (!map["afterTheShop"].is_boolean())
+            throw std::invalid_argument("afterTheShop must be true or false");
+        control.reply.throughShop = map["afterTheShop"].get<bool>();
+    }
+    const qint64 delay = number("delayMs", 0);
+    const qint64 times = number("times", 1);
+    const qint64 status = number("status", 200);
+    if (delay < 0 || delay > 3'600'000 || times < -1 || times == 0 || status < 100 || status > 599)
+        throw std::invalid_argument("delayMs, times or status out of range");
+    control.reply.delay = std::chrono::milliseconds(delay);
+    control.reply.times = int(times);
+    control.reply.status = int(status);
+    if (map.contains("reply"))
+        control.reply.body = QByteArray::fromStdString(map["reply"].dump());
+    return control;
+}
+
 namespace {
 
 QByteArray reasonPhrase(int status)
@@ -191,6 +249,28 @@ bool SimServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     if (onRequest)
         onRequest(recorded);
 
+    if (scriptControl_ && recorded.method == "POST"
+        && (recorded.path == QLatin1String("Sim/script") || recorded.path == QLatin1String("Sim/clearScripts"))) {
+        if (recorded.path == QLatin1String("Sim/clearScripts")) {
+            clearScripts();
+            reply(socket, ScriptedReply::json(200, core::Json{{"cleared", true}}));
+            return true;
+        }
+        try {
+            const std::optional<core::Json> map = core::parseJson(recorded.body);
+            if (!map)
+                throw std::invalid_argument("the body is not JSON");
+            ScriptControl control = scriptControlFromJson(*map);
+            if (control.body)
+                scriptFor(control.path, *control.body, control.reply);
+            else
+                script(control.path, control.reply);
+            reply(socket, ScriptedReply::json(200, core::Json{{"scripted", control.path.toStdString()}}));
+        } catch (const std::exception &e) {
+            reply(socket, ScriptedReply::json(400, core::Json{{"error", e.what()}}));
+        }
+        return true;
+    }
     std::optional<ScriptedReply> scripted;
     if (auto byBody = bodyScripts_.find(qMakePair(recorded.path, recorded.body.trimmed())); byBody != bodyScripts_.end())
         scripted = takeScript(*byBody);

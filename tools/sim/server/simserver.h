@@ -63,6 +63,18 @@ struct ScriptedReply {
     ScriptedReply &after(std::chrono::milliseconds d) { delay = d; return *this; }
 };
 
+// A script from its JSON form, as POST "Sim/script" takes it (for brelo-sim run by hand or by the
+// demo): {"path": route, "body": the request body it answers (optional), "fault": "none" | "hang" |
+// "dropBeforeReply" | "dropMidBody" | "stallMidBody", "afterTheShop": bool, "delayMs": n,
+// "times": n (default 1), "status": n, "reply": any JSON (the body sent)}. Throws
+// std::invalid_argument on a wrong member.
+struct ScriptControl {
+    QString path;
+    std::optional<QByteArray> body;
+    ScriptedReply reply;
+};
+ScriptControl scriptControlFromJson(const core::Json &map);
+
 struct SimOptions {
     QHostAddress address = QHostAddress::LocalHost;
     quint16 port = 0;
@@ -87,6 +99,9 @@ public:
     // surrounding white space), used before the route's own scripts: per-id delays and answers.
     void scriptFor(const QString &path, const QByteArray &body, ScriptedReply reply);
     void clearScripts();
+    // Whether POST "Sim/script" and "Sim/clearScripts" may script the server from outside (brelo-sim
+    // turns it on; tests script it in process).
+    void setScriptControl(bool on) { scriptControl_ = on; }
 
     const QList<RecordedRequest> &requests() const { return requests_; }
     QList<RecordedRequest> requestsTo(const QString &path) const;
@@ -112,6 +127,7 @@ private:
     QList<RecordedRequest> requests_;
     QHostAddress address_;
     quint16 port_ = 0;
+    bool scriptControl_ = false;
 };
 
 // The whole HTTP reply bytes for a scripted answer (head and body; gzip applied when asked).

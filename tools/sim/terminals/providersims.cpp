@@ -284,7 +284,15 @@ QByteArray SamanKishSimulator::replyFor(const QByteArray &request, const QString
 void SamanKishSimulator::onMessage(QTcpSocket *socket, const QByteArray &message, int index)
 {
     const QByteArray withoutMac = message.left(message.size() - 8);
-    macValid.append(macOf(withoutMac) == message.right(8));
+    const bool valid = macOf(withoutMac) == message.right(8);
+    macValid.append(valid);
+    // A terminal acts on no message it cannot authenticate: a wrong MAC, or fields that do not end
+    // where the bitmap says (a field longer than its width moves the MAC), ends the exchange unanswered.
+    if (!valid) {
+        ++refusedMessages;
+        sendLater(socket, {}, 0, true);
+        return;
+    }
     if (index == 0) {
         answer(socket, message);
         return;

@@ -70,8 +70,10 @@ public:
 
     // Messages after the request: the client's acknowledgements.
     QList<QByteArray> acks;
-    // Whether each message (request, then acks) carried a valid MAC.
+    // Whether each message (request, then acks) carried a valid MAC. One that did not is not
+    // answered: the connection is closed, as the terminal does.
     QList<bool> macValid;
+    int refusedMessages = 0;
 
     // Fields of a client message by number (numbers as digits, texts as they are, 64 as hex).
     static std::map<int, QString> decode(const QByteArray &message);

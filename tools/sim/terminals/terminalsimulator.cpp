@@ -22,7 +22,17 @@ void TerminalSimulator::onNewConnection()
         ++connections_;
         auto buffer = std::make_shared<QByteArray>();
         auto count = std::make_shared<int>(0);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer, count] {
+        // Bytes that never make a whole message (a field longer than the format allows shifts every
+        // length after it): the terminal gives up on them and closes, as a real one does.
+        auto stalled = new QTimer(socket);
+        stalled->setSingleShot(true);
+        connect(stalled, &QTimer::timeout, this, [this, socket, buffer] {
+            if (buffer->isEmpty() || socket->state() != QAbstractSocket::ConnectedState)
+                return;
+            ++incomplete_;
+            socket->disconnectFromHost();
+        });
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer, count, stalled] {
             buffer->append(socket->readAll());
             while (const auto length = messageLength(*buffer)) {
                 const QByteArray message = buffer->left(*length);
@@ -33,6 +43,10 @@ void TerminalSimulator::onNewConnection()
                 }
                 onMessage(socket, message, (*count)++);
             }
+            if (buffer->isEmpty())
+                stalled->stop();
+            else if (incompleteTimeoutMs > 0)
+                stalled->start(incompleteTimeoutMs);
         });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             ++closed_;

@@ -53,6 +53,10 @@ public:
     // Every complete request, in order of arrival.
     QList<QByteArray> requests;
     int connections() const { return connections_; }
+    // Bytes that have not made a whole message for this long are given up: the connection is
+    // closed unanswered (0: wait for ever).
+    int incompleteTimeoutMs = 500;
+    int incompleteMessages() const { return incomplete_; }
     // Connections the client has closed (or that we closed).
     int closedConnections() const { return closed_; }
 
@@ -81,6 +85,7 @@ private:
     QTcpServer server_;
     int connections_ = 0;
     int closed_ = 0;
+    int incomplete_ = 0;
 };
 
 // Shared wire helpers of the simulators.
