@@ -17,6 +17,11 @@ core::MyBarcodeType barcodeKindFor(const QString &barcodeType, const QString &va
     return *type;
 }
 
+QString barcodeValueKind(const core::DesignTextElement &element)
+{
+    return !element.atbId || *element.atbId == QLatin1String("goodName") ? QStringLiteral("s") : QStringLiteral("n");
+}
+
 QString digitsOnly(const QString &text)
 {
     const QString trimmed = text.trimmed();
@@ -35,7 +40,9 @@ QString digitsOnly(const QString &text)
 
 QString sanitizeEan13Value(const std::optional<QString> &value)
 {
-    const QString digits = digitsOnly(core::normalizePersianDigits(value.value_or(QString())).trimmed());
+    // An article number has no sign: a "-" kept here would only make the encoder refuse the code.
+    QString digits = digitsOnly(core::normalizePersianDigits(value.value_or(QString())).trimmed());
+    digits.remove(QLatin1Char('-'));
     if (digits.size() < 24)
         return digits.rightJustified(12, QLatin1Char('0'));
     return digits.left(24);

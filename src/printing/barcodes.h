@@ -18,10 +18,14 @@ public:
 // symbology throws std::invalid_argument.
 core::MyBarcodeType barcodeKindFor(const QString &barcodeType, const QString &valueKind);
 
+// The value kind of a text or attribute element's code: "s" (text) when it names no attribute or
+// the goods name, else "n".
+QString barcodeValueKind(const core::DesignTextElement &element);
+
 // Trimmed; "0" when empty; only the ASCII digits, with a "-" in front when the text begins or ends
 // with "-"; "0" when no digit is left.
 QString digitsOnly(const QString &text);
-// Persian digits to ASCII, trimmed, digitsOnly; shorter than 24: padded on the left with "0" to 12
+// Persian digits to ASCII, trimmed, digitsOnly without its sign; shorter than 24: padded on the left with "0" to 12
 // (longer kept), else its first 24 characters.
 QString sanitizeEan13Value(const std::optional<QString> &value);
 // Persian digits to ASCII, trimmed; kept when not empty and all ASCII, else "123456789".

@@ -17,12 +17,6 @@ namespace {
 
 const double degreesToRadians = 0.017453292519943295;
 
-QString valueKindOf(const core::DesignTextElement &element)
-{
-    const QString atb = element.atbId.value_or(QString());
-    return !element.atbId || atb == QLatin1String("goodName") ? QStringLiteral("s") : QStringLiteral("n");
-}
-
 PageItemPtr barcodeView(core::MyBarcodeType type, const std::optional<QString> &value, bool wrapInDollars,
                         std::optional<qint64> barcodeWidth, std::optional<qint64> barcodeHeight,
                         std::optional<bool> showBarcodeText, double textSize, Qt::LayoutDirection direction)
@@ -44,7 +38,7 @@ PageItemPtr fieldBarcode(const core::DesignFieldElement &f, Qt::LayoutDirection 
 
 PageItemPtr textBarcode(const core::DesignTextElement &t, Qt::LayoutDirection direction)
 {
-    const auto type = barcodeKindFor(t.barcodeType.value_or(QString()), valueKindOf(t));
+    const auto type = barcodeKindFor(t.barcodeType.value_or(QString()), barcodeValueKind(t));
     return barcodeView(type, t.text, false, t.barcodeWidth, t.barcodeHeight, t.showBarcodeText, t.barcodeTextFontSize,
                        direction);
 }
@@ -264,6 +258,28 @@ PlacedItem placeVariant(const DesignPlacedElement &e, Placement placement, const
     return placeDesignElement(e, options, offset);
 }
 
+void paintBarcodeModules(QPainter &painter, const BarcodeModules &m, bool twoDimensional, const QRectF &box)
+{
+    if (m.rows <= 0 || m.columns <= 0)
+        return;
+    const double mw = box.width() / m.columns;
+    const double mh = twoDimensional ? box.height() / m.rows : box.height();
+    for (int r = 0; r < m.rows && (twoDimensional || r == 0); ++r) {
+        for (int c = 0; c < m.columns;) {
+            if (!m.at(r, c)) {
+                ++c;
+                continue;
+            }
+            // A run of dark modules is one box: no seams between neighbours.
+            int end = c;
+            while (end < m.columns && m.at(r, end))
+                ++end;
+            painter.fillRect(QRectF(box.x() + c * mw, box.y() + r * mh, (end - c) * mw, mh), Qt::black);
+            c = end;
+        }
+    }
+}
+
 BarcodeItem::BarcodeItem(core::MyBarcodeType type, const QString &encodedData, const QString &shownValue,
                          double width, double height, bool showText, double textSize, Qt::LayoutDirection direction)
     : type_(type), data_(encodedData), codeSize_(std::max(width, 0.0), std::max(height, 0.0))
@@ -300,22 +316,7 @@ void BarcodeItem::paint(QPainter &painter) const
     painter.fillRect(box, Qt::white);
     // Crisp module edges: grey edges would move bars once the page is thresholded to black and white.
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const BarcodeModules &m = *modules_;
-    const double mw = codeSize_.width() / m.columns;
-    const double mh = type_ == core::MyBarcodeType::qrCode ? codeSize_.height() / m.rows : codeSize_.height();
-    for (int r = 0; r < m.rows && (type_ == core::MyBarcodeType::qrCode || r == 0); ++r) {
-        for (int c = 0; c < m.columns;) {
-            if (!m.at(r, c)) {
-                ++c;
-                continue;
-            }
-            int end = c;
-            while (end < m.columns && m.at(r, end))
-                ++end;
-            painter.fillRect(QRectF(c * mw, r * mh, (end - c) * mw, mh), Qt::black);
-            c = end;
-        }
-    }
+    paintBarcodeModules(painter, *modules_, type_ == core::MyBarcodeType::qrCode, box);
     painter.restore();
     if (text_) {
         painter.save();

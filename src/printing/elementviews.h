@@ -67,6 +67,10 @@ enum class Placement {
 };
 PlacedItem placeVariant(const DesignPlacedElement &element, Placement placement, const ElementViewOptions &job);
 
+// The dark modules as filled boxes over `box`: a linear code's bars across its whole height, a 2D
+// code's modules in its rows.
+void paintBarcodeModules(QPainter &painter, const BarcodeModules &modules, bool twoDimensional, const QRectF &box);
+
 // A bar code of width × height points (square for QR codes), black modules on white, with the
 // cleaned value under it for linear codes when asked. A value the encoder refuses leaves the box
 // empty and is logged ("Print Barcode Exception: "), so the rest of the page still prints.

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QTextLayout>
@@ -34,7 +35,13 @@ struct PlacedItem {
     QPointF topLeft;
     double rotation = 0; // degrees, clockwise
     void paint(QPainter &painter) const;
+    // The box the item covers on its parent, turned with it.
+    QRectF bounds() const;
 };
+
+// Whether a box on the painter's current coordinates can show: outside the clip it cannot. PDF
+// pages paint the whole page clipped to their slice, so what lies outside is left out, not hidden.
+bool mayShow(const QPainter &painter, const QRectF &box);
 
 // A box of a fixed size holding placed items, later ones on top, clipped to the box when `clip`.
 class BoxItem : public PageItem {
@@ -66,13 +73,19 @@ struct TextRun {
     std::optional<QColor> background; // behind the glyphs
 };
 
+// How a text's lines sit in its box and end.
+struct TextLayoutOptions {
+    bool centred = false; // each line centred; otherwise at the start edge
+    bool elide = false;   // a text longer than maxLines ends its last line with "…"
+};
+
 // Plain text (never markup) shaped and wrapped by Qt's text engine: as wide as its longest line,
 // at most maxWidth; lines beyond maxLines (0: no limit) are left out. Right to left, the lines sit
 // at the right edge of the box.
 class TextItem : public PageItem {
 public:
     TextItem(const QString &text, const std::vector<TextRun> &runs, qreal maxWidth, int maxLines,
-             Qt::LayoutDirection direction);
+             Qt::LayoutDirection direction, TextLayoutOptions options = {});
     const QString &text() const { return text_; }
     int lineCount() const { return layout_.lineCount(); }
     // The laid-out text: the characters the lines hold.
@@ -82,6 +95,10 @@ public:
     void paint(QPainter &painter) const override;
 
 private:
+    void layOut(qreal maxWidth, int maxLines, TextLayoutOptions options);
+    // Cuts the text after the last line that fits and ends it with an ellipsis.
+    bool elideAfter(int lastLine, qreal width);
+
     QString text_;
     std::vector<TextRun> runs_;
     Qt::LayoutDirection direction_;

@@ -49,6 +49,8 @@ PixelImage renderPage(const PageItem &view, double ratio)
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
         painter.translate(0, -top);
         painter.scale(ratio, ratio);
+        // The band's own rows (and a point more), so that items wholly outside it are skipped.
+        painter.setClipRect(QRectF(-1, top / ratio - 1, size.width() / ratio + 2, rows / ratio + 2));
         view.paint(painter);
     }
     image.reinterpretAsFormat(QImage::Format_RGBA8888);

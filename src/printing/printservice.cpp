@@ -3,6 +3,7 @@
 #include "core/applog.h"
 #include "core/language.h"
 #include "printing/pagerender.h"
+#include "printing/pdfpages.h"
 
 #include <cmath>
 
@@ -245,7 +246,7 @@ QCoro::Task<bool> renderedDesign(PrintService::Setup setup, std::optional<net::S
                 if (pixels.isNull())
                     throw std::runtime_error("Unable to decode A4 tag preview pixels");
             }
-            tagSheetPdf = setup.pageRoutes->layoutA4TagPages(*design, pixels);
+            tagSheetPdf = setup.pageRoutes->layoutA4TagPages(*design, pixels, view);
         }
 
         if (job.preview && !label) {
@@ -265,7 +266,7 @@ QCoro::Task<bool> renderedDesign(PrintService::Setup setup, std::optional<net::S
             if (label && job.preview) {
                 if (!job.goodsItems)
                     co_return false;
-                co_return co_await setup.pageRoutes->printGoodsLabels(pixels, screen, design, job.goodsItems, QString(), true);
+                co_return co_await setup.pageRoutes->printGoodsLabels(pixels, view, screen, design, job.goodsItems, QString(), true);
             }
             co_return true;
         }
@@ -287,15 +288,15 @@ QCoro::Task<bool> renderedDesign(PrintService::Setup setup, std::optional<net::S
             if (printer->type == QLatin1String("R"))
                 co_return co_await enqueueReceiptImagePrint(setup.receipts, screen, pixels, printer->name);
             if (printer->type == QLatin1String("A"))
-                co_return co_await setup.pageRoutes->printA4Pdf(screen, design, pixels, printer->name, job.rows);
+                co_return co_await setup.pageRoutes->printA4Pdf(screen, design, pixels, view, printer->name, job.rows);
             if (printer->type == QLatin1String("T4"))
-                co_return co_await setup.pageRoutes->printA4TagPdf(screen, design, pixels, tagSheetPdf, printer->name);
+                co_return co_await setup.pageRoutes->printA4TagPdf(screen, design, pixels, view, tagSheetPdf, printer->name);
             if (printer->type == QLatin1String("L")) {
                 if (!job.goodsItems) {
                     failureCode = 102;
                     failure = printingErrorCode(102);
                 } else {
-                    co_return co_await setup.pageRoutes->printGoodsLabels(pixels, screen, design, job.goodsItems,
+                    co_return co_await setup.pageRoutes->printGoodsLabels(pixels, view, screen, design, job.goodsItems,
                                                                           printer->name, job.preview);
                 }
             } else {
@@ -310,30 +311,6 @@ QCoro::Task<bool> renderedDesign(PrintService::Setup setup, std::optional<net::S
     if (stillShown(screen))
         co_await screen->presenter->showMessage(pick(QStringLiteral("چاپ"), QStringLiteral("Print")), failure, true, false);
     co_return false;
-}
-
-// One sheet of pages in rows of countInRow, left to right and top to bottom.
-PageItemPtr sheetOf(std::vector<PageItemPtr> pages, const core::PrintDesign &design, double pageWidth, double rowGap)
-{
-    const int perRow = std::max(1, int(std::floor(design.countInRow)));
-    const double columnGap = core::millimetresToPoints(design.columnSpace);
-    double height = 0;
-    double rowTop = 0;
-    std::vector<PlacedItem> placed;
-    for (size_t i = 0; i < pages.size(); i += size_t(perRow)) {
-        double rowHeight = 0;
-        for (size_t j = i; j < std::min(pages.size(), i + size_t(perRow)); ++j) {
-            rowHeight = std::max(rowHeight, pages[j]->size().height());
-            const double x = double(j - i) * (pageWidth + columnGap);
-            placed.push_back({std::move(pages[j]), QPointF(x, rowTop)});
-        }
-        height = rowTop + rowHeight;
-        rowTop = height + rowGap;
-    }
-    auto sheet = std::make_unique<BoxItem>(QSizeF(pageWidth * perRow + columnGap * (perRow - 1), height));
-    for (PlacedItem &p : placed)
-        sheet->add(std::move(p));
-    return sheet;
 }
 
 QCoro::Task<bool> document(PrintService::Setup setup, std::optional<net::ScreenContext> screen, core::PrintDesign original,
@@ -384,7 +361,7 @@ QCoro::Task<bool> document(PrintService::Setup setup, std::optional<net::ScreenC
                 pages.push_back(composeOrFail(setup, pageSize, *design, std::move(placed), job.rows, label));
             }
             const double rowGap = label ? 0 : core::millimetresToPoints(design->rowSpace);
-            std::shared_ptr<const PageItem> sheet = sheetOf(std::move(pages), *design, pageSize.width(), rowGap);
+            std::shared_ptr<const PageItem> sheet = composeSheet(std::move(pages), *design, pageSize.width(), rowGap);
             try {
                 renderedPageSize(sheet->size(), pagePixelRatio(*design));
             } catch (const std::exception &e) {
@@ -404,23 +381,23 @@ QCoro::Task<bool> document(PrintService::Setup setup, std::optional<net::ScreenC
 } // namespace
 
 QCoro::Task<bool> PageRoutes::printA4Pdf(std::optional<net::ScreenContext>, std::shared_ptr<core::PrintDesign>, PixelImage,
-                                         QString, std::optional<std::vector<InvoiceTableRow>>)
+                                         std::shared_ptr<const PageItem>, QString, std::optional<std::vector<InvoiceTableRow>>)
 {
     return notAvailable(QStringLiteral("A4 printing"));
 }
 
 QCoro::Task<bool> PageRoutes::printA4TagPdf(std::optional<net::ScreenContext>, std::shared_ptr<core::PrintDesign>,
-                                            PixelImage, std::optional<QByteArray>, QString)
+                                            PixelImage, std::shared_ptr<const PageItem>, std::optional<QByteArray>, QString)
 {
     return notAvailable(QStringLiteral("A4 tag sheet printing"));
 }
 
-QByteArray PageRoutes::layoutA4TagPages(const core::PrintDesign &, const PixelImage &)
+QByteArray PageRoutes::layoutA4TagPages(const core::PrintDesign &, const PixelImage &, std::shared_ptr<const PageItem>)
 {
     throw std::runtime_error("A4 tag sheet pages are not available");
 }
 
-QCoro::Task<bool> PageRoutes::printGoodsLabels(PixelImage, std::optional<net::ScreenContext>,
+QCoro::Task<bool> PageRoutes::printGoodsLabels(PixelImage, std::shared_ptr<const PageItem>, std::optional<net::ScreenContext>,
                                                std::shared_ptr<core::PrintDesign>, std::optional<std::vector<core::KioskGood>>,
                                                QString, bool)
 {
@@ -470,6 +447,29 @@ PageItemPtr PrintService::composeDesignPage(QSizeF pageSize, core::PrintDesign &
                                             const std::optional<std::vector<InvoiceTableRow>> &rows, bool hideBarcodes) const
 {
     return composeOrFail(setup_, pageSize, design, std::move(placed), rows, hideBarcodes);
+}
+
+PageItemPtr composeSheet(std::vector<PageItemPtr> pages, const core::PrintDesign &design, double pageWidth, double rowGap)
+{
+    const int perRow = pagesPerRow(design);
+    const double columnGap = core::millimetresToPoints(design.columnSpace);
+    double height = 0;
+    double rowTop = 0;
+    std::vector<PlacedItem> placed;
+    for (size_t i = 0; i < pages.size(); i += size_t(perRow)) {
+        double rowHeight = 0;
+        for (size_t j = i; j < std::min(pages.size(), i + size_t(perRow)); ++j) {
+            rowHeight = std::max(rowHeight, pages[j]->size().height());
+            const double x = double(j - i) * (pageWidth + columnGap);
+            placed.push_back({std::move(pages[j]), QPointF(x, rowTop)});
+        }
+        height = rowTop + rowHeight;
+        rowTop = height + rowGap;
+    }
+    auto sheet = std::make_unique<BoxItem>(QSizeF(pageWidth * perRow + columnGap * (perRow - 1), height));
+    for (PlacedItem &p : placed)
+        sheet->add(std::move(p));
+    return sheet;
 }
 
 QSizeF measureWidgetSize(const PageItem &view) { return view.size(); }

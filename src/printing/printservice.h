@@ -10,6 +10,7 @@
 #include "net/sharedcalls.h"
 #include "printing/designlayout.h"
 #include "printing/elementviews.h"
+#include "printing/invoicetable.h"
 #include "printing/invoicetablerow.h"
 #include "printing/pageitems.h"
 #include "printing/pixelimage.h"
@@ -30,18 +31,23 @@ struct PrinterRecord {
 };
 
 // The routes that print pages as PDF and the preview dialog. This base has none of them: each
-// answers that it is not available (logged, false), never a pretended success.
+// answers that it is not available (logged, false), never a pretended success. The routes take the
+// rendered pixels and, when the page was composed here, its view: PDF pages draw the view (shaped
+// text in embedded fonts), and fall back on the pixels without one.
 class PageRoutes {
 public:
     virtual ~PageRoutes() = default;
     virtual QCoro::Task<bool> printA4Pdf(std::optional<net::ScreenContext> screen, std::shared_ptr<core::PrintDesign> design,
-                                         PixelImage image, QString printerName,
+                                         PixelImage image, std::shared_ptr<const PageItem> view, QString printerName,
                                          std::optional<std::vector<InvoiceTableRow>> rows);
     virtual QCoro::Task<bool> printA4TagPdf(std::optional<net::ScreenContext> screen, std::shared_ptr<core::PrintDesign> design,
-                                            PixelImage image, std::optional<QByteArray> tagSheetPdf, QString printerName);
+                                            PixelImage image, std::shared_ptr<const PageItem> view,
+                                            std::optional<QByteArray> tagSheetPdf, QString printerName);
     // The tag sheet cut into A4 pages, as PDF bytes; throws when it cannot be made.
-    virtual QByteArray layoutA4TagPages(const core::PrintDesign &design, const PixelImage &image);
-    virtual QCoro::Task<bool> printGoodsLabels(PixelImage image, std::optional<net::ScreenContext> screen,
+    virtual QByteArray layoutA4TagPages(const core::PrintDesign &design, const PixelImage &image,
+                                        std::shared_ptr<const PageItem> view);
+    virtual QCoro::Task<bool> printGoodsLabels(PixelImage image, std::shared_ptr<const PageItem> view,
+                                               std::optional<net::ScreenContext> screen,
                                                std::shared_ptr<core::PrintDesign> design,
                                                std::optional<std::vector<core::KioskGood>> goodsItems,
                                                QString printerName, bool preview);
@@ -81,7 +87,7 @@ struct RenderedJob {
 struct PrintServiceSetup {
     ReceiptPrintSetup receipts;
     std::shared_ptr<PageRoutes> pageRoutes = std::make_shared<PageRoutes>();
-    GoodsTableViewBuilder tableView; // empty: pages with a goods table cannot be composed
+    GoodsTableViewBuilder tableView = invoiceTableView(); // empty: pages with a goods table cannot be composed
     const core::Clock *clock = &core::Clock::system();
 };
 
@@ -121,5 +127,9 @@ private:
 
 // The page's size in points.
 QSizeF measureWidgetSize(const PageItem &view);
+
+// One sheet of tag or label pages in rows of countInRow, left to right and top to bottom, rowGap
+// points between the rows (labels have none).
+PageItemPtr composeSheet(std::vector<PageItemPtr> pages, const core::PrintDesign &design, double pageWidth, double rowGap);
 
 } // namespace brelo::printing

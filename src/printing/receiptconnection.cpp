@@ -1,5 +1,7 @@
 #include "printing/receiptconnection.h"
 
+#include "printing/cupsjob.h"
+
 #include <QCoroFuture>
 #include <QPrinterInfo>
 #include <QRegularExpression>
@@ -82,93 +84,25 @@ private:
     int fd_ = -1;
 };
 
-// A raw job on a CUPS queue through our own connection to the scheduler: the default connection
-// of libcups belongs to the calling thread, and these calls run on whichever pool thread is free.
+// A raw job on a CUPS queue: the bytes pass no filter on their way to the printer.
 class CupsBackend : public Backend {
 public:
-    explicit CupsBackend(QString server) : server_(std::move(server)) {}
-    ~CupsBackend() override { abandon(); }
+    explicit CupsBackend(QString server) : job_(std::move(server)) {}
 
     bool open(const QString &name) override
     {
-        if (!validQueueName(name))
-            return fail(QStringLiteral("not a printer name"));
-        const QByteArray server = server_.isEmpty() ? QByteArray(cupsServer()) : server_.toLocal8Bit();
-        http_ = httpConnect2(server.constData(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
-        if (!http_)
-            return fail(QStringLiteral("the print service cannot be reached"));
-        name_ = name.toUtf8();
-        job_ = cupsCreateJob(http_, name_.constData(), "Receipt", 0, nullptr);
-        if (job_ == 0) {
-            // libcups says only "No such file or directory" for a queue it does not know.
-            const QString reason = QString::fromUtf8(cupsLastErrorString());
-            abandon();
-            return fail(QStringLiteral("no print queue of this name takes jobs (") + reason + QLatin1Char(')'));
-        }
-        if (cupsStartDocument(http_, name_.constData(), job_, "Receipt", CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE)
-            return failAndAbandon();
-        return true;
+        return job_.start(name, QStringLiteral("Receipt"), CUPS_FORMAT_RAW) || fail();
     }
-    bool write(const QByteArray &bytes) override
-    {
-        if (!http_)
-            return fail(QStringLiteral("the printer is not open"));
-        if (cupsWriteRequestData(http_, bytes.constData(), size_t(bytes.size())) != HTTP_STATUS_CONTINUE)
-            return failAndAbandon();
-        return true;
-    }
-    bool close() override
-    {
-        if (!http_)
-            return true;
-        const ipp_status_t status = cupsFinishDocument(http_, name_.constData());
-        const bool taken = status <= IPP_STATUS_OK_EVENTS_COMPLETE;
-        if (!taken)
-            error = QString::fromUtf8(cupsLastErrorString());
-        httpClose(http_);
-        http_ = nullptr;
-        job_ = 0;
-        return taken;
-    }
+    bool write(const QByteArray &bytes) override { return job_.write(bytes) || fail(); }
+    bool close() override { return job_.finish() || fail(); }
 
 private:
-    // CUPS refuses these in queue names anyway; stopping them here keeps odd text out of the request.
-    static bool validQueueName(const QString &name)
+    bool fail()
     {
-        if (name.isEmpty() || name.size() > 127)
-            return false;
-        for (QChar c : name)
-            if (c.unicode() < 0x21 || c == QLatin1Char('/') || c == QLatin1Char('#') || c.unicode() == 0x7f)
-                return false;
-        return true;
-    }
-    bool fail(const QString &reason)
-    {
-        error = reason;
+        error = job_.error();
         return false;
     }
-    bool failAndAbandon()
-    {
-        error = QString::fromUtf8(cupsLastErrorString());
-        abandon();
-        return false;
-    }
-    // A job cut short is cancelled rather than printed half.
-    void abandon()
-    {
-        if (!http_)
-            return;
-        if (job_ > 0)
-            cupsCancelJob2(http_, name_.constData(), job_, 0);
-        httpClose(http_);
-        http_ = nullptr;
-        job_ = 0;
-    }
-
-    QString server_;
-    QByteArray name_;
-    http_t *http_ = nullptr;
-    int job_ = 0;
+    CupsJob job_;
 };
 
 class SystemReceiptConnection : public ReceiptPrinterConnection {

@@ -11,6 +11,8 @@
 #include "support/testenv.h"
 
 #include <QImage>
+#include <QProcess>
+#include <QTemporaryFile>
 #include <QString>
 #include <ZXing/ReadBarcode.h>
 #include <chrono>
@@ -179,6 +181,58 @@ inline std::vector<ReadCode> readBarcodes(const QImage &picture)
                        QPoint(c.x, c.y)});
     }
     return out;
+}
+
+// What a poppler tool says about a PDF: its standard output, or "" when it could not run.
+inline QString popplerTool(const QString &tool, QStringList arguments, const QByteArray &pdf)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write(pdf) != pdf.size() || !file.flush())
+        return {};
+    arguments << file.fileName();
+    if (tool == QLatin1String("pdftotext"))
+        arguments << QStringLiteral("-");
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/") + tool, arguments);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The text pdftotext reads from the PDF, as a reader would compare it: Arabic presentation forms
+// folded to their letters, bidi marks dropped, Persian digits as ASCII, runs of blanks as one.
+inline QString pdfText(const QByteArray &pdf, const QStringList &options = {})
+{
+    QString text = popplerTool(QStringLiteral("pdftotext"), options, pdf).normalized(QString::NormalizationForm_KC);
+    QString out;
+    for (QChar c : text) {
+        const ushort u = c.unicode();
+        if (u == 0x200e || u == 0x200f || (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069))
+            continue;
+        if (u >= 0x06f0 && u <= 0x06f9)
+            c = QChar(u - 0x06f0 + '0');
+        out += c;
+    }
+    return out.simplified();
+}
+
+struct PdfFont {
+    QString name;
+    bool embedded = false;
+};
+// The fonts pdffonts lists.
+inline std::vector<PdfFont> pdfFonts(const QByteArray &pdf)
+{
+    std::vector<PdfFont> fonts;
+    const QStringList lines = popplerTool(QStringLiteral("pdffonts"), {}, pdf).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // A header line, a rule, then: name type encoding emb sub uni object ID (the type may hold blanks).
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QStringList cells = lines[i].simplified().split(QLatin1Char(' '));
+        if (cells.size() < 7)
+            continue;
+        fonts.push_back({cells.front(), cells[cells.size() - 5] == QLatin1String("yes")});
+    }
+    return fonts;
 }
 
 } // namespace brelo::test

@@ -1,39 +1,27 @@
-// A raw receipt job through a real CUPS scheduler: the test starts its own cupsd (own folders, no
-// browsing, listening only on a local socket) inside the suite's loopback-only namespace, adds a
-// raw queue whose socket backend dials the virtual receipt printer on 127.0.0.1, and prints.
+// A raw receipt job through a real CUPS scheduler: the test starts its own cupsd (cupsfixture.h)
+// inside the suite's loopback-only namespace, adds a raw queue whose socket backend dials the
+// virtual receipt printer on 127.0.0.1, and prints.
 #include "printing/escpos.h"
 #include "printing/receiptconnection.h"
 #include "printing/receiptprint.h"
+#include "cupsfixture.h"
 #include "printingtesting.h"
 #include "sim/printer/virtualprinter.h"
 #include "support/testenv.h"
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cups/cups.h>
 #include <qcorotask.h>
-#include <csignal>
-#include <sys/prctl.h>
-#include <sys/stat.h>
 
 using namespace brelo;
 using namespace brelo::printing;
 
 namespace {
 
-const QString cupsd = QStringLiteral("/usr/sbin/cupsd");
 const QString queue = QStringLiteral("BreloReceipt");
-
-bool writeText(const QString &path, const QString &text)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) > 0;
-}
 
 PixelImage receiptPicture()
 {
@@ -59,75 +47,19 @@ private slots:
     void initTestCase()
     {
         test::initProcessAppFolder();
-        if (!QFile::exists(cupsd))
-            QSKIP("cupsd is not installed (scripts/setup installs cups-daemon)");
-        if (::geteuid() != 0)
-            QSKIP("cupsd needs root to run its backends as another user");
+        if (const QString why = test::CupsScheduler::unavailableReason(); !why.isEmpty())
+            QSKIP(qPrintable(why));
         QVERIFY(printer_.listen());
-        root_.setAutoRemove(true);
-        const QString r = root_.path();
-        // The backends run as "lp" and must reach the spool through the temporary folder.
-        ::chmod(r.toLocal8Bit().constData(), 0755);
-        for (const char *sub : {"conf", "spool", "cache", "state", "tmp", "log", "ssl"})
-            QVERIFY(QDir(r).mkpath(QString::fromLatin1(sub)));
-        socket_ = r + QStringLiteral("/cups.sock");
-        QVERIFY(writeText(r + QStringLiteral("/conf/cupsd.conf"), QStringLiteral(
-            "Listen %1\n"
-            "Browsing No\n"
-            "BrowseLocalProtocols none\n"
-            "DefaultShared No\n"
-            "WebInterface No\n"
-            "LogLevel warn\n"
-            "DefaultAuthType None\n"
-            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-            "<Policy default>\n  <Limit All>\n    Order deny,allow\n    Allow all\n  </Limit>\n</Policy>\n"
-            "DefaultPolicy default\n").arg(socket_)));
-        QVERIFY(writeText(r + QStringLiteral("/conf/cups-files.conf"), QStringLiteral(
-            "ServerRoot %1/conf\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\nTempDir %1/tmp\n"
-            "ServerKeychain %1/ssl\nErrorLog %1/log/error_log\nAccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
-            "ServerBin /usr/lib/cups\nDataDir /usr/share/cups\nUser lp\nGroup lp\nSystemGroup root\nFileDevice No\n").arg(r)));
-        // The backends' SNMP look-ups stay off: no community name.
-        QVERIFY(writeText(r + QStringLiteral("/conf/snmp.conf"), QStringLiteral("Address @LOCAL\n")));
-
-        daemon_.setProcessChannelMode(QProcess::MergedChannels);
-        // The scheduler ends with the test, also when the test itself dies.
-        daemon_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        daemon_.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), r + QStringLiteral("/conf/cupsd.conf"),
-                              QStringLiteral("-s"), r + QStringLiteral("/conf/cups-files.conf")});
-        QVERIFY(daemon_.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket_) || daemon_.state() != QProcess::Running, 20000);
-        QVERIFY2(daemon_.state() == QProcess::Running, daemon_.readAll().constData());
-
+        QVERIFY2(cups_.start(), qPrintable(cups_.output()));
+        socket_ = cups_.socket();
         // A raw queue (no driver) that ends at the virtual printer.
-        http_t *http = httpConnect2(socket_.toLocal8Bit().constData(), ippPort(), nullptr, AF_UNSPEC,
-                                    HTTP_ENCRYPTION_NEVER, 1, 10000, nullptr);
-        QVERIFY(http);
-        ipp_t *request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
-        char uri[HTTP_MAX_URI];
-        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", 0, "/printers/%s",
-                         queue.toUtf8().constData());
-        const QByteArray device = QStringLiteral("socket://127.0.0.1:%1").arg(printer_.port()).toLatin1();
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, "root");
-        ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, device.constData());
-        ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
-        ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
-        ippDelete(cupsDoRequest(http, request, "/admin/"));
-        const ipp_status_t status = cupsLastError();
-        httpClose(http);
-        QVERIFY2(status <= IPP_STATUS_OK_EVENTS_COMPLETE, cupsLastErrorString());
+        QVERIFY2(cups_.addQueue(queue, QStringLiteral("socket://127.0.0.1:%1").arg(printer_.port())),
+                 qPrintable(cups_.lastError()));
     }
 
     void init() { core::setCurrentLanguage(core::Language::English); }
 
-    void cleanupTestCase()
-    {
-        if (daemon_.state() == QProcess::Running) {
-            daemon_.terminate();
-            if (!daemon_.waitForFinished(10000))
-                daemon_.kill();
-        }
-    }
+    void cleanupTestCase() { cups_.stop(); }
 
     // The whole job reaches the printer through the scheduler, byte for byte.
     void rawJobReachesThePrinter()
@@ -188,15 +120,10 @@ private slots:
     }
 
 private:
-    QString errorLog() const
-    {
-        QFile f(root_.path() + QStringLiteral("/log/error_log"));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
+    QString errorLog() const { return cups_.errorLog(); }
 
-    QTemporaryDir root_;
+    test::CupsScheduler cups_;
     QString socket_;
-    QProcess daemon_;
     sim::VirtualReceiptPrinter printer_;
 };
 

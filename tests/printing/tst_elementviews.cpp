@@ -331,7 +331,7 @@ private slots:
         QTest::newRow("ean none") << "ean13" << "~" << "000000000000";
         QTest::newRow("ean 30 digits") << "ean13" << "123456789012345678901234567890" << "123456789012345678901234";
         QTest::newRow("ean 13 digits kept") << "ean13" << "4006381333931" << "4006381333931";
-        QTest::newRow("ean minus kept") << "ean13" << "-5" << "0000000000-5";
+        QTest::newRow("ean sign dropped") << "ean13" << "-5" << "000000000005";
         QTest::newRow("code128 ascii") << "code128" << " AB-12 " << "AB-12";
         QTest::newRow("code128 persian letter") << "code128" << QString::fromUtf8("کد1") << "123456789";
         QTest::newRow("code128 empty") << "code128" << "" << "123456789";

@@ -1,6 +1,6 @@
 // The print service: composing the page (layers, the bands around a goods table, tag sheets),
 // rendering within the limits, the printer chooser and its messages, the preview flow, the error
-// codes, tags one job at a time, and the routes that are not there yet.
+// codes, tags one job at a time, and the base routes that print nothing.
 #include "core/dialogpresenter.h"
 #include "net/sharedcalls.h"
 #include "printing/pagerender.h"
@@ -36,17 +36,19 @@ public:
     bool answer = true;
 
     QCoro::Task<bool> printA4Pdf(std::optional<net::ScreenContext>, std::shared_ptr<core::PrintDesign>, PixelImage image,
-                                 QString printer, std::optional<std::vector<InvoiceTableRow>>) override
+                                 std::shared_ptr<const PageItem>, QString printer,
+                                 std::optional<std::vector<InvoiceTableRow>>) override
     {
         calls.push_back({QStringLiteral("A"), printer, QSize(image.width(), image.height())});
         co_return answer;
     }
-    QByteArray layoutA4TagPages(const core::PrintDesign &, const PixelImage &image) override
+    QByteArray layoutA4TagPages(const core::PrintDesign &, const PixelImage &image, std::shared_ptr<const PageItem>) override
     {
         calls.push_back({QStringLiteral("T4 pages"), QString(), QSize(image.width(), image.height())});
         return QByteArrayLiteral("%PDF-1.4");
     }
-    QCoro::Task<bool> printGoodsLabels(PixelImage image, std::optional<net::ScreenContext>, std::shared_ptr<core::PrintDesign>,
+    QCoro::Task<bool> printGoodsLabels(PixelImage image, std::shared_ptr<const PageItem>, std::optional<net::ScreenContext>,
+                                       std::shared_ptr<core::PrintDesign>,
                                        std::optional<std::vector<core::KioskGood>>, QString printer, bool preview) override
     {
         calls.push_back({QStringLiteral("L"), printer, QSize(image.width(), image.height()), preview});
@@ -386,7 +388,7 @@ private slots:
         QVERIFY(s.printer.jobs.empty());
     }
 
-    void labelAndTagRoutesNotYetBuiltSayNo()
+    void baseRoutesSayNo()
     {
         Service s({}, false);
         PrintJob job;

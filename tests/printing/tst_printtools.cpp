@@ -47,7 +47,7 @@ private slots:
     {
         const Run help = run(QStringLiteral(BRELO_PRINT_RENDER), {QStringLiteral("--help")});
         QCOMPARE(help.code, 0);
-        for (const char *option : {"--design", "--values", "--png", "--escpos"})
+        for (const char *option : {"--design", "--values", "--png", "--escpos", "--pdf", "--rows", "--goods"})
             QVERIFY2(help.out.contains(QLatin1String(option)), qPrintable(help.out));
         QCOMPARE(run(QStringLiteral(BRELO_PRINT_RENDER), {}).code, 2);
     }
@@ -90,6 +90,40 @@ private slots:
             texts << c.text;
         texts.sort();
         QCOMPARE(texts, (QStringList{QStringLiteral("$10428$"), QStringLiteral("3051")}));
+    }
+
+    // The PDF the A4 route prints: the sample invoice's 30 rows on two pages, its fonts embedded; and
+    // the labels' PDF with a page per row of labels.
+    void rendersPdfPages()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("invoice.pdf"));
+        const Run invoice = run(QStringLiteral(BRELO_PRINT_RENDER),
+                                {QStringLiteral("--design"), samples + QStringLiteral("/invoice-a4-fa.json"), QStringLiteral("--values"),
+                                 samples + QStringLiteral("/receipt-values.json"), QStringLiteral("--rows"),
+                                 samples + QStringLiteral("/invoice-rows.json"), QStringLiteral("--pdf"), pdf});
+        QVERIFY2(invoice.code == 0, qPrintable(invoice.out));
+        QVERIFY2(invoice.out.contains(QStringLiteral("PDF of 2 pages")), qPrintable(invoice.out));
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(test::pdfText(bytes).contains(QStringLiteral("فاکتور فروش")));
+        for (const auto &font : test::pdfFonts(bytes))
+            QVERIFY(font.embedded);
+
+        const QString labels = dir.filePath(QStringLiteral("labels.pdf"));
+        const Run label = run(QStringLiteral(BRELO_PRINT_RENDER),
+                              {QStringLiteral("--design"), samples + QStringLiteral("/labels-fa.json"), QStringLiteral("--values"),
+                               samples + QStringLiteral("/receipt-values.json"), QStringLiteral("--goods"),
+                               samples + QStringLiteral("/goods.json"), QStringLiteral("--pdf"), labels});
+        QVERIFY2(label.code == 0, qPrintable(label.out));
+        QVERIFY2(label.out.contains(QStringLiteral("PDF of 2 pages")), qPrintable(label.out));
+        // Labels print goods items: without them there is nothing to print.
+        const Run none = run(QStringLiteral(BRELO_PRINT_RENDER),
+                             {QStringLiteral("--design"), samples + QStringLiteral("/labels-fa.json"), QStringLiteral("--values"),
+                              samples + QStringLiteral("/receipt-values.json"), QStringLiteral("--pdf"), labels});
+        QCOMPARE(none.code, 2);
+        QVERIFY(none.out.contains(QStringLiteral("give them with --goods")));
     }
 
     void renderToolRefusesBadInput_data()
