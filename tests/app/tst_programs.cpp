@@ -74,6 +74,7 @@ private slots:
         QTest::newRow("brelo-settingshots") << BRELO_SETTINGSHOTS_BINARY << "Usage: ";
         QTest::newRow("brelo-print-render") << BRELO_PRINT_RENDER_BINARY << "Usage: ";
         QTest::newRow("brelo-printer-sim") << BRELO_PRINTER_SIM_BINARY << "Usage: ";
+        QTest::newRow("brelo-printshots") << BRELO_PRINTSHOTS_BINARY << "Usage: ";
     }
     void answersHelpAndStops()
     {
@@ -106,6 +107,7 @@ private slots:
         QTest::newRow("settingshots option") << BRELO_SETTINGSHOTS_BINARY << QStringList{"--out"};
         QTest::newRow("print-render option") << BRELO_PRINT_RENDER_BINARY << QStringList{"--bogus"};
         QTest::newRow("printer-sim option") << BRELO_PRINTER_SIM_BINARY << QStringList{"--bogus"};
+        QTest::newRow("printshots option") << BRELO_PRINTSHOTS_BINARY << QStringList{"--out"};
         QTest::newRow("sim option") << BRELO_SIM_BINARY << QStringList{"--bogus"};
         QTest::newRow("lan-discover option") << BRELO_LAN_DISCOVER_BINARY << QStringList{"--bogus"};
     }
