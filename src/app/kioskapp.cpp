@@ -14,8 +14,11 @@
 #include "core/localfile.h"
 #include "core/localsettings.h"
 #include "core/theme.h"
+#include "kiosk/ui/kioskexitgate.h"
+#include "kiosk/ui/kioskpage.h"
 #include "net/apitokenstore.h"
 #include "net/servereventhandler.h"
+#include "net/sharedcalls.h"
 #include "net/updater.h"
 #include "net/ui/localconnectionsettings.h"
 #include "net/ui/signinapi.h"
@@ -47,6 +50,10 @@ struct KioskServices {
     std::unique_ptr<net::KioskUpdater> updater;
     std::unique_ptr<net::ui::LocalConnectionSettings> connectionSettings;
     std::unique_ptr<net::ServerEventHandler> serverEvents;
+    // The kiosk page on screen now (the frame makes it anew at each language or theme change).
+    QPointer<kiosk::ui::KioskPage> page;
+    kiosk::ui::SettingsScreenState settingsState;
+    std::unique_ptr<kiosk::ui::KioskExitGate> exitGate;
 };
 
 // Tells once when a widget has painted.
@@ -71,6 +78,49 @@ private:
 };
 
 void exitProcess(int code) { QCoreApplication::exit(code); }
+
+// What the kiosk page takes from the signed-in session and the app: the one place they are filled.
+kiosk::ui::KioskPageServices kioskPageServices(KioskServices &s, QPointer<KioskFrame> frame)
+{
+    kiosk::ui::KioskPageServices services;
+    services.dialogs = &s.dialogs;
+    services.cashDesk = []() -> std::optional<kiosk::BasketCashDesk> {
+        const auto &desk = net::ui::signInGlobals().currentCashDesk;
+        if (!desk)
+            return std::nullopt;
+        return kiosk::BasketCashDesk{desk->id, desk->warehouseID};
+    };
+    services.user = []() -> std::optional<kiosk::ui::KioskUser> {
+        const auto &user = net::ui::signInGlobals().currentUser;
+        const auto id = user ? core::ObjectId::fromHex(user->id) : std::nullopt;
+        if (!id)
+            return std::nullopt;
+        return kiosk::ui::KioskUser{*id, user->name};
+    };
+    // The settings screens come later; until then a granted Settings opens nothing.
+    services.exitApplication = [frame]() -> QCoro::Task<> {
+        if (frame)
+            co_await frame->confirmExitApplication();
+    };
+    services.settingsState = &s.settingsState;
+    return services;
+}
+
+// The frame's reaction to a server event: the shared holders first, then what the page shows.
+QCoro::Task<> handleServerEvent(KioskServices &s, net::ServerEventKind kind)
+{
+    co_await s.serverEvents->handle(kind);
+    if (s.page)
+        s.page->serverEventHandled(kind);
+}
+
+// Shown while the kiosk frame is: the store information, the shop-wide settings, the bank list.
+QCoro::Task<> loadShopData()
+{
+    co_await net::fetchSalesroomInfo();
+    co_await net::fetchGlobalSettings();
+    co_await net::reloadBankList();
+}
 
 } // namespace
 
@@ -133,6 +183,12 @@ void startKioskApp(const KioskAppOptions &options)
         payment::setPaymentPresenter(&s.dialogs);
         reactions.presenter = &s.dialogs;
         reactions.exitApplication = [] { exitProcess(0); };
+        kiosk::ui::KioskExitGate::Services gate;
+        gate.context = [&s]() -> QWidget * { return &s.window; };
+        gate.dialogs = &s.dialogs;
+        gate.paymentInProgress = [&s] { return s.page && s.page->paymentInProgress(); };
+        s.exitGate = std::make_unique<kiosk::ui::KioskExitGate>(gate);
+        reactions.exitGate = s.exitGate.get();
         s.serverEvents = std::make_unique<net::ServerEventHandler>(reactions);
         auto makeScreen = [&s, options](std::function<void()> onConnected) -> QWidget * {
             net::ui::ConnectionScreenServices services;
@@ -158,10 +214,15 @@ void startKioskApp(const KioskAppOptions &options)
                 options.contextShown = [&s] { return s.window.isVisible(); };
                 return new net::ServerPushListener(options, parent);
             };
-            return new KioskFrame(nullptr, &s.dialogs, exitProcess, listener,
+            auto page = [&s](QWidget *parent) -> QWidget * {
+                s.page = new kiosk::ui::KioskPage(kioskPageServices(s, qobject_cast<KioskFrame *>(parent)), parent);
+                return s.page;
+            };
+            return new KioskFrame(page, &s.dialogs, exitProcess, listener,
                                   [&s](net::ServerEventKind kind) {
-                                      core::launch(s.serverEvents->handle(kind), QStringLiteral("Server Event"));
-                                  });
+                                      core::launch(handleServerEvent(s, kind), QStringLiteral("Server Event"));
+                                  },
+                                  loadShopData);
         };
         auto *layout = new QVBoxLayout(&s.window);
         layout->setContentsMargins(0, 0, 0, 0);
