@@ -216,8 +216,10 @@ QCoro::Task<> GroupStrip::onGroupTileTap(KioskGroup group)
             if ((*groups_)[k] == group)
                 index = int(k);
         if (index) {
-            const bool scrolled = co_await core::guarded(
-                life_, host_.scrollStrip({stripPosition(*index), cubicEasing(0.215, 0.61, 0.355, 1.0), 350ms}));
+            // Named first: GCC 12 destroys a temporary made inside a co_await expression twice.
+            StripScroll scroll{stripPosition(*index), cubicEasing(0.215, 0.61, 0.355, 1.0), 350ms};
+            auto motion = host_.scrollStrip(std::move(scroll));
+            const bool scrolled = co_await core::guarded(life_, std::move(motion));
             if (!scrolled)
                 co_return;
         }
