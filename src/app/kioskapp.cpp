@@ -51,6 +51,7 @@ struct KioskServices {
     std::unique_ptr<net::ui::LocalConnectionSettings> connectionSettings;
     std::unique_ptr<net::ServerEventHandler> serverEvents;
     // The kiosk page on screen now (the frame makes it anew at each language or theme change).
+    QPointer<KioskFrame> frame;
     QPointer<kiosk::ui::KioskPage> page;
     kiosk::ui::SettingsScreenState settingsState;
     std::unique_ptr<kiosk::ui::KioskExitGate> exitGate;
@@ -182,7 +183,12 @@ void startKioskApp(const KioskAppOptions &options)
         reactions.dropDispatcherSettings = [] { payment::paymentDispatcher()->dropCachedSettings(); };
         payment::setPaymentPresenter(&s.dialogs);
         reactions.presenter = &s.dialogs;
-        reactions.exitApplication = [] { exitProcess(0); };
+        reactions.exitApplication = [&s] {
+            // The answer to a new version's exit question: the event channel goes first.
+            if (s.frame && s.frame->pushListener())
+                s.frame->pushListener()->close();
+            exitProcess(0);
+        };
         kiosk::ui::KioskExitGate::Services gate;
         gate.context = [&s]() -> QWidget * { return &s.window; };
         gate.dialogs = &s.dialogs;
@@ -216,13 +222,18 @@ void startKioskApp(const KioskAppOptions &options)
             };
             auto page = [&s](QWidget *parent) -> QWidget * {
                 s.page = new kiosk::ui::KioskPage(kioskPageServices(s, qobject_cast<KioskFrame *>(parent)), parent);
+                // A new version's exit question waits for the payment that ran when it came.
+                QObject::connect(s.page, &kiosk::ui::KioskPage::paymentFinished, s.page, [&s] {
+                    core::launch(s.serverEvents->paymentFinished(), QStringLiteral("Server Event"));
+                });
                 return s.page;
             };
-            return new KioskFrame(page, &s.dialogs, exitProcess, listener,
-                                  [&s](net::ServerEventKind kind) {
-                                      core::launch(handleServerEvent(s, kind), QStringLiteral("Server Event"));
-                                  },
-                                  loadShopData);
+            s.frame = new KioskFrame(page, &s.dialogs, exitProcess, listener,
+                                     [&s](net::ServerEventKind kind) {
+                                         core::launch(handleServerEvent(s, kind), QStringLiteral("Server Event"));
+                                     },
+                                     loadShopData);
+            return s.frame;
         };
         auto *layout = new QVBoxLayout(&s.window);
         layout->setContentsMargins(0, 0, 0, 0);

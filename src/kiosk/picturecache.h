@@ -28,7 +28,7 @@ public:
     // A picture is small: 30 s and 8 MiB at most, whatever the server does.
     static net::CallLimits pictureLimits() { return {std::chrono::milliseconds(30000), 8 * 1024 * 1024}; }
     // Decoded pictures kept, in bytes.
-    static constexpr qint64 decodedBudget = 48 * 1024 * 1024;
+    static constexpr qint64 decodedBudget = 24 * 1024 * 1024; // some seventy tiles at 1280 × 800
 
     enum class State { unknown, loading, ready, failed };
 
