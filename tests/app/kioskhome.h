@@ -5,6 +5,7 @@
 #include "core/filekeyprotector.h"
 #include "core/localsettings.h"
 #include "net/apitokenstore.h"
+#include "sim/server/eventportserver.h"
 #include "sim/server/simserver.h"
 
 #include <QFile>
@@ -23,6 +24,19 @@ inline bool onlyLoopback()
             return false;
     return true;
 }
+
+// The sample café on 127.0.0.1 with its event port, as the demo serves it.
+struct SimulatedShop {
+    sim::SimServer sim{sim::SimShop::sample()};
+    sim::EventPortServer events;
+    bool start()
+    {
+        if (sim.start() == 0 || !events.listen(QHostAddress::LocalHost, 0))
+            return false;
+        sim.shop().setEventPort(events.port());
+        return true;
+    }
+};
 
 struct KioskHome {
     QTemporaryDir dir;

@@ -23,12 +23,10 @@ private slots:
 
     void signsInAndShowsTheKioskFrame()
     {
-        sim::SimServer sim(sim::SimShop::sample());
-        QVERIFY(sim.start() != 0);
-        // The simulator's own event port, as the demo serves it.
-        sim::EventPortServer events;
-        QVERIFY(events.listen(QHostAddress::LocalHost, 0));
-        sim.shop().setEventPort(events.port());
+        test::SimulatedShop shop;
+        QVERIFY(shop.start());
+        sim::SimServer &sim = shop.sim;
+        sim::EventPortServer &events = shop.events;
 
         // The kiosk's folder: its executable, its assets and what a first sign-in left there.
         test::KioskHome home;

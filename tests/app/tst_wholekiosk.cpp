@@ -153,11 +153,9 @@ private slots:
 
     void customerFillsTheBasketAndTheAdminExits()
     {
-        sim::SimServer sim(sim::SimShop::sample());
-        QVERIFY(sim.start() != 0);
-        sim::EventPortServer events;
-        QVERIFY(events.listen(QHostAddress::LocalHost, 0));
-        sim.shop().setEventPort(events.port());
+        test::SimulatedShop shop;
+        QVERIFY(shop.start());
+        sim::SimServer &sim = shop.sim;
         test::KioskHome home;
         QVERIFY(home.prepare(QCoreApplication::applicationFilePath(), "brelo-kiosk", sim));
 
