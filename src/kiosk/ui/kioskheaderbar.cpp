@@ -142,9 +142,8 @@ QCoro::Task<> KioskHeaderBar::openSettingsPage()
     if (page_.services().openSettings) {
         auto settings = page_.services().openSettings(window());
         const bool alive = co_await core::guarded(life_, std::move(settings));
-        presence.reset();
         if (!alive)
-            co_return;
+            co_return; // the presence ends with this frame: the pages on screen start their timers
     }
     presence.reset();
     co_await core::guarded(life_, strip_->buildKioskGroupsAndGoods());

@@ -115,8 +115,9 @@ private:
     bool settingsHold_ = false;
 };
 
-// The layout under the header band: the background, the goods area from 30 below the top, the
-// header band on top (236 high) and the footer's place at the bottom (236 high while shown).
+// The kiosk layout: the background, the goods area from 30 below the top, the header band over it
+// (236 high) and the footer's place at the bottom (236 high while shown). It holds the basket of the
+// sale being built, and goes with it when the page returns to the intro screen.
 class KioskLayout : public QWidget {
     Q_OBJECT
 public:
