@@ -6,6 +6,7 @@
 #include "app/kioskservices.h"
 #include "app/machineid.h"
 #include "app/rootview.h"
+#include "app/salewiring.h"
 #include "app/startup.h"
 #include "app/windowservice.h"
 #include "core/appfolder.h"
@@ -82,6 +83,7 @@ kiosk::ui::KioskPageServices kioskPageServices(KioskServices &s, QPointer<KioskF
             co_await frame->confirmExitApplication();
     };
     services.settingsState = &s.settingsState;
+    addSaleServices(s, services);
     return services;
 }
 
@@ -171,7 +173,7 @@ void startKioskApp(const KioskAppOptions &options)
         kiosk::ui::KioskExitGate::Services gate;
         gate.context = [&s]() -> QWidget * { return &s.window; };
         gate.dialogs = &s.dialogs;
-        gate.paymentInProgress = [&s] { return s.page && s.page->paymentInProgress(); };
+        gate.paymentInProgress = [&s] { return saleHoldsApp(s); };
         s.exitGate = std::make_unique<kiosk::ui::KioskExitGate>(gate);
         reactions.exitGate = s.exitGate.get();
         s.serverEvents = std::make_unique<net::ServerEventHandler>(reactions);
@@ -206,6 +208,7 @@ void startKioskApp(const KioskAppOptions &options)
                 QObject::connect(s.page, &kiosk::ui::KioskPage::paymentFinished, s.page, [&s] {
                     core::launch(s.serverEvents->paymentFinished(), QStringLiteral("Server Event"));
                 });
+                lookAtPendingSalesOnce(s, *s.page);
                 return s.page;
             };
             s.frame = new KioskFrame(page, &s.dialogs, exitProcess, listener,

@@ -4,6 +4,7 @@
 // dispatcher and the REST environment. A screen takes what it uses through its constructor and
 // reaches none of these through a global accessor.
 #include "app/kioskframe.h"
+#include "app/salewiring.h"
 #include "app/windowservice.h"
 #include "kiosk/ui/kioskexitgate.h"
 #include "kiosk/ui/kioskpage.h"
@@ -59,6 +60,8 @@ struct KioskServices {
     kiosk::ui::SettingsScreenState settingsState;
     // Asks for the admin password before a new version's exit question.
     std::unique_ptr<kiosk::ui::KioskExitGate> exitGate;
+    // The print service and the receipts of the sale (salewiring.h).
+    std::unique_ptr<SaleServices> sale;
 
 private:
     bool installed_ = false;

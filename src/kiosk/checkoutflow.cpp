@@ -534,17 +534,17 @@ QCoro::Task<> CheckoutFlow::save(PendingSale entry)
     setPayButton(PayButtonState::fail);
     TextPair title = errorTitle;
     TextPair message;
+    CheckoutState next = CheckoutState::saveFailed;
     switch (entry.state) {
     case PendingSaleState::saveReplyLost:
-        setState(CheckoutState::saveReplyLost);
+        next = CheckoutState::saveReplyLost;
         message = replyLostText;
         break;
     case PendingSaleState::storedOrNot:
-        setState(CheckoutState::storedOrNot);
+        next = CheckoutState::storedOrNot;
         message = storedOrNotText;
         break;
     default: {
-        setState(CheckoutState::saveFailed);
         if (reply->status == core::ApiStatus::goodIsInStockTaking)
             title = warningTitle;
         const bool silent = reply->data.is_string() && reply->data.get<std::string>() == "SALE_DETAIL_EMPTY_REMOVED";
@@ -553,7 +553,9 @@ QCoro::Task<> CheckoutFlow::save(PendingSale entry)
         break;
     }
     }
+    // The notice before the state, so a screen redrawn on the state shows it.
     notice_ = message;
+    setState(next);
     co_await core::guarded(life_, tell(title, message, title.en == errorTitle.en));
 }
 
@@ -663,10 +665,10 @@ QCoro::Task<> CheckoutFlow::resolveWithStaff()
         finishSale();
         co_return;
     case StaffOutcome::unsaved:
+        notice_ = entry.state == PendingSaleState::storedOrNot ? storedOrNotText : chargedNotSaved;
         setState(entry.state == PendingSaleState::saveReplyLost ? CheckoutState::saveReplyLost
                  : entry.state == PendingSaleState::storedOrNot ? CheckoutState::storedOrNot
                                                                 : CheckoutState::saveFailed);
-        notice_ = entry.state == PendingSaleState::storedOrNot ? storedOrNotText : chargedNotSaved;
         co_return;
     }
 }
@@ -675,7 +677,10 @@ QCoro::Task<bool> CheckoutFlow::reprintReceipt()
 {
     if (!services_.receipts || !saved_)
         co_return false;
-    const auto printed = co_await core::guarded(life_, services_.receipts->printSale(*saved_, QString(), false, page_.printContext()));
+    // The context named first: GCC 12 destroys a temporary with a destructor inside co_await twice.
+    net::ScreenContext context = page_.printContext();
+    auto print = services_.receipts->printSale(*saved_, QString(), false, std::move(context));
+    const auto printed = co_await core::guarded(life_, std::move(print));
     if (!printed)
         co_return false;
     if (receiptFailed_ == *printed) {

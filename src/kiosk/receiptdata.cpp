@@ -192,7 +192,10 @@ QCoro::Task<std::optional<core::PrintDesign>> ReceiptPrinter::designFor(bool tic
     const std::optional<core::ObjectId> id = ticket ? settings.ticketDesignId : settings.receiptDesignId;
     if (!id)
         co_return std::nullopt;
-    const auto fetched = co_await core::guarded(life_, sources_.design(screenShown(screen) ? screen : std::nullopt, id->toHex()));
+    // Named before the wait: GCC 12 destroys a temporary with a destructor inside co_await twice.
+    std::optional<net::ScreenContext> shownScreen = screenShown(screen) ? screen : std::nullopt;
+    auto fetch = sources_.design(std::move(shownScreen), id->toHex());
+    const auto fetched = co_await core::guarded(life_, std::move(fetch));
     if (!fetched || !*fetched)
         co_return std::nullopt;
     std::optional<core::PrintDesign> &keep = ticket ? ticketDesign_ : receiptDesign_;
@@ -312,7 +315,9 @@ QCoro::Task<bool> ReceiptPrinter::printSale(SaleReceipt sale, QString printerNam
     job.values = receiptValues(sale.header, rows, bankName, sale.settings.priceType, hallName,
                                core::languageFromCode(settings.languageCode));
     const core::PrintDesign chosen = **design;
-    const auto printed = co_await core::guarded(life_, sources_.print(screenShown(screen) ? screen : std::nullopt, chosen, std::move(job)));
+    std::optional<net::ScreenContext> shownScreen = screenShown(screen) ? screen : std::nullopt;
+    auto print = sources_.print(std::move(shownScreen), chosen, std::move(job));
+    const auto printed = co_await core::guarded(life_, std::move(print));
     co_return printed && *printed;
 }
 

@@ -300,22 +300,8 @@ void KioskGoodsGrid::paintTile(QPainter &painter, int index, const QRectF &cell,
     const QRectF pictureBox(inner.left(), pictureTop, inner.width(), std::max<qreal>(0, bottom - pictureGap - pictureTop));
     if (pictureBox.height() < 8)
         return;
-    const PictureCache::State state = pictures_.request(content.pictureUrl);
-    if (state == PictureCache::State::ready) {
-        const qreal ratio = painter.device()->devicePixelRatioF();
-        QImage picture = pictures_.image(content.pictureUrl, (pictureBox.size() * ratio).toSize());
-        if (!picture.isNull()) {
-            picture.setDevicePixelRatio(ratio);
-            paintRoundedPicture(painter, pictureBox, picture, tileRadius);
-            return;
-        }
-    }
-    if (pictures_.state(content.pictureUrl) == PictureCache::State::loading) {
+    if (paintCachedPicture(painter, pictures_, content.pictureUrl, pictureBox, tileRadius, spinDegrees_))
         loading = true;
-        paintProgressRing(painter, pictureBox, pictures_.progress(content.pictureUrl), spinDegrees_, core::primaryColor());
-        return;
-    }
-    paintPicturePlaceholder(painter, pictureBox);
 }
 
 void KioskGoodsGrid::paintEvent(QPaintEvent *)

@@ -155,26 +155,8 @@ void KioskGroupTabs::paintTile(QPainter &painter, const KioskGroup &group, const
     painter.setBrush(card);
     painter.drawRoundedRect(picture, radius, radius);
 
-    const QString url = kioskGoodImageUrl(group.id, true);
-    const PictureCache::State state = pictures_.request(url);
-    bool drawn = false;
-    if (state == PictureCache::State::ready) {
-        const qreal ratio = painter.device()->devicePixelRatioF();
-        QImage image = pictures_.image(url, (picture.size() * ratio).toSize());
-        if (!image.isNull()) {
-            image.setDevicePixelRatio(ratio);
-            paintRoundedPicture(painter, picture, image, radius);
-            drawn = true;
-        }
-    }
-    if (!drawn) {
-        if (pictures_.state(url) == PictureCache::State::loading) {
-            loading = true;
-            paintProgressRing(painter, picture, pictures_.progress(url), spinDegrees_, core::primaryColor());
-        } else {
-            paintPicturePlaceholder(painter, picture);
-        }
-    }
+    if (paintCachedPicture(painter, pictures_, kioskGoodImageUrl(group.id, true), picture, radius, spinDegrees_))
+        loading = true;
     const core::TextStyle style{core::primaryColor(), std::max(11.0, std::min(14.0, name.height() * 0.8)), selected ? 700 : 400};
     const QFont font = serverTextFont(style);
     painter.setFont(font);

@@ -32,7 +32,8 @@ QCoro::Task<bool> KioskExitGate::adminApproved()
         co_return true;
     if (services_.dialogs)
         co_await tellAdminVerdict(*services_.dialogs, verdict,
-                                  pick(QStringLiteral("خروج"), QStringLiteral("Closing Application")));
+                                  services_.refusalTitle ? services_.refusalTitle->text()
+                                                         : pick(QStringLiteral("خروج"), QStringLiteral("Closing Application")));
     co_return false;
 }
 

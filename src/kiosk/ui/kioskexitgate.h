@@ -3,12 +3,14 @@
 // kiosk stands in front of customers, so the exit question is asked only after the admin password
 // was typed and the server accepted it, and never while a payment runs.
 #include "core/dialogpresenter.h"
+#include "core/language.h"
 #include "kiosk/admingate.h"
 #include "net/servereventhandler.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 namespace brelo::kiosk::ui {
 
@@ -20,6 +22,8 @@ public:
         core::DialogPresenter *dialogs = nullptr;
         std::function<bool()> paymentInProgress;
         std::function<QCoro::Task<AdminVerdict>(QString)> check; // default checkAdminPassword
+        // The title a refused password is told under (default "Closing Application").
+        std::optional<core::TextPair> refusalTitle;
     };
     explicit KioskExitGate(Services services);
 

@@ -4,6 +4,7 @@
 #include "core/saledocument.h"
 #include "core/theme.h"
 #include "kiosk/ui/flytofooter.h"
+#include "kiosk/ui/footerpanel.h"
 #include "kiosk/ui/introart.h"
 #include "kiosk/ui/kioskbody.h"
 #include "kiosk/ui/kioskheaderbar.h"
@@ -200,12 +201,22 @@ KioskLayout::KioskLayout(KioskPage &page) : QWidget(&page), page_(page)
         place();
     });
 
+    // The basket footer: the sale's lines, the review screen and the checkout.
+    auto *footer = new BasketFooter(page, *this);
+    connect(body_, &KioskBody::basketChanged, footer, &BasketFooter::basketChanged);
+    setFooter(footer);
+
     background_ = loadKioskArt(page.services().assetsFolder, KioskArt::kioskBackground);
     // Every touch on the layout counts as use, whichever control it lands on; it is not taken.
     qApp->installEventFilter(this);
 }
 
-KioskLayout::~KioskLayout() { qApp->removeEventFilter(this); }
+KioskLayout::~KioskLayout()
+{
+    qApp->removeEventFilter(this);
+    // The footer's checkout and review work on the basket: they go before it.
+    delete footerContent_.data();
+}
 
 void KioskLayout::startNewSale()
 {

@@ -7,6 +7,9 @@
 #include "core/objectid.h"
 #include "kiosk/admingate.h"
 #include "kiosk/basket.h"
+#include "kiosk/checkoutflow.h"
+#include "kiosk/invoicereview.h"
+#include "kiosk/pendingsalejournal.h"
 #include "kiosk/kioskrequestcontroller.h"
 #include "kiosk/picturecache.h"
 
@@ -72,6 +75,12 @@ struct KioskPageServices {
     std::function<bool()> paymentInProgress;
     // The print designs the checkout keeps in memory, dropped by a refresh.
     std::function<void()> dropPrintDesigns;
+    // The sale: the pending-sale journal (default the app folder's), and the checkout's payment,
+    // terminals, receipts and server calls and the review screen's loads (an empty member uses the
+    // process's own; without receipts nothing is printed).
+    PendingSaleJournal *journal = nullptr;
+    CheckoutServices checkout;
+    InvoiceReview::Sources reviewSources;
     // The idle timer's and the waits' clock; the system clock when null.
     const core::Clock *clock = nullptr;
     // Shared by the pages of one run; the page keeps its own when none is given.

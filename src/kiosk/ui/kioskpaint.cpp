@@ -1,5 +1,6 @@
 #include "kiosk/ui/kioskpaint.h"
 
+#include "kiosk/picturecache.h"
 #include "widgets/kiticons.h"
 
 #include <QFontMetricsF>
@@ -57,6 +58,26 @@ void paintRoundedPicture(QPainter &painter, const QRectF &box, const QImage &pic
     painter.setClipPath(clip, Qt::IntersectClip);
     painter.drawImage(target, picture);
     painter.restore();
+}
+
+bool paintCachedPicture(QPainter &painter, PictureCache &pictures, const QString &url, const QRectF &box, qreal radius,
+                        double spinDegrees)
+{
+    if (pictures.request(url) == PictureCache::State::ready) {
+        const qreal ratio = painter.device()->devicePixelRatioF();
+        QImage image = pictures.image(url, (box.size() * ratio).toSize());
+        if (!image.isNull()) {
+            image.setDevicePixelRatio(ratio);
+            paintRoundedPicture(painter, box, image, radius);
+            return false;
+        }
+    }
+    if (pictures.state(url) == PictureCache::State::loading) {
+        paintProgressRing(painter, box, pictures.progress(url), spinDegrees, core::primaryColor());
+        return true;
+    }
+    paintPicturePlaceholder(painter, box);
+    return false;
 }
 
 void paintCartIcon(QPainter &painter, const QRectF &box, const QColor &colour)

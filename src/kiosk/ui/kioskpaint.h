@@ -13,6 +13,10 @@
 
 class QPainter;
 
+namespace brelo::kiosk {
+class PictureCache;
+}
+
 namespace brelo::kiosk::ui {
 
 // The ring (stroke 4.5) of a picture that loads: the loaded fraction when known, else an arc
@@ -23,6 +27,10 @@ void paintProgressRing(QPainter &painter, const QRectF &box, std::optional<doubl
 void paintPicturePlaceholder(QPainter &painter, const QRectF &box, qreal size = 66);
 // The picture fitted (aspect kept) and centred in the box, clipped to rounded corners.
 void paintRoundedPicture(QPainter &painter, const QRectF &box, const QImage &picture, qreal radius);
+// The cached picture at `url` in the box with rounded corners (asked for when not there yet); while
+// it loads the progress ring, when it cannot be shown the placeholder. True while it loads.
+bool paintCachedPicture(QPainter &painter, PictureCache &pictures, const QString &url, const QRectF &box, qreal radius,
+                        double spinDegrees);
 // A shopping cart in `colour`, centred in the box.
 void paintCartIcon(QPainter &painter, const QRectF &box, const QColor &colour);
 
