@@ -16,7 +16,8 @@ PaymentTerminalStore::PaymentTerminalStore(core::AppFolder folder, BankAccountSo
 
 QString PaymentTerminalStore::filePath() const
 {
-    return folder_.filePath(fileName);
+    // An unset folder is the process's app folder, read at each use.
+    return (folder_.isSet() ? folder_ : core::appFolder()).filePath(fileName);
 }
 
 QString terminalButtonText(const QString &bankName, const QString &accountNumber)
@@ -145,7 +146,7 @@ void setPaymentTerminalBankSource(BankAccountSource *banks)
 PaymentTerminalStore &paymentTerminalStore()
 {
     // Lives until the process ends, like the records the screens hold references to.
-    static PaymentTerminalStore *store = new PaymentTerminalStore(core::appFolder(), &serverBanks());
+    static PaymentTerminalStore *store = new PaymentTerminalStore(core::AppFolder(), &serverBanks());
     return *store;
 }
 

@@ -32,17 +32,17 @@ bool SamanKishKeyStore::setKeyHalf(const QByteArray &keyHalf, QString *error)
     }
     core::Json j = core::Json::object();
     j["samanKishMacKey"] = QString::fromLatin1(blob.toBase64());
-    return core::writeFileAtomically(folder_.filePath(fileName), core::safeJsonEncodeBytes(j), true, error);
+    return core::writeFileAtomically(folder().filePath(fileName), core::safeJsonEncodeBytes(j), true, error);
 }
 
 void SamanKishKeyStore::clear()
 {
-    QFile::remove(folder_.filePath(fileName));
+    QFile::remove(folder().filePath(fileName));
 }
 
 std::optional<QByteArray> SamanKishKeyStore::samanKishKeyHalf()
 {
-    const auto bytes = core::readWholeFile(folder_.filePath(fileName));
+    const auto bytes = core::readWholeFile(folder().filePath(fileName));
     if (!bytes)
         return std::nullopt;
     try {
@@ -73,7 +73,7 @@ std::optional<QByteArray> SamanKishKeyStore::keyHalfFromHex(const QString &hex)
 
 SamanKishKeyStore &samanKishKeyStore()
 {
-    static SamanKishKeyStore store(core::appFolder(), core::processDataProtector());
+    static SamanKishKeyStore store(core::AppFolder(), core::processDataProtector());
     return store;
 }
 

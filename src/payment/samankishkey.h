@@ -33,6 +33,9 @@ public:
     static std::optional<QByteArray> keyHalfFromHex(const QString &hex);
 
 private:
+    // An unset folder is the process's app folder, read at each use: the process-wide store is made
+    // (by the app's payment dispatcher) before start-up has set that folder.
+    core::AppFolder folder() const { return folder_.isSet() ? folder_ : core::appFolder(); }
     core::AppFolder folder_;
     core::DataProtector &protector_;
 };

@@ -11,6 +11,7 @@
 // loopback-only network namespace: the kiosk runs discovery.
 #include "app/errorhooks.h"
 #include "app/kioskapp.h"
+#include "app/kioskdriver.h"
 #include "app/kioskhome.h"
 #include "core/clock.h"
 #include "core/lifetime.h"
@@ -39,51 +40,13 @@
 using namespace brelo;
 using namespace brelo::kiosk::ui;
 
+using test::findPage;
+using test::giveUp;
+using test::goodsStill;
+using test::say;
+using test::waitFor;
+
 namespace {
-
-void say(const QString &line)
-{
-    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
-
-[[noreturn]] void giveUp(const QString &why)
-{
-    QStringList shown;
-    for (QWidget *w : QApplication::allWidgets())
-        if (w->isVisible() && !w->objectName().isEmpty())
-            shown << w->objectName();
-    say(QStringLiteral("fail: ") + why + QStringLiteral(" (on screen: ") + shown.join(QLatin1Char(' ')) + QLatin1Char(')'));
-    std::fflush(stdout);
-    std::_Exit(3);
-}
-
-// Waits on the event loop (never a nested one: the kiosk's start-up runs on the same loop) until
-// `condition` holds, at most `ms`.
-QCoro::Task<> waitFor(const char *what, std::function<bool()> condition, int ms = 60000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            giveUp(QString::fromLatin1(what));
-        co_await core::sleepFor(core::Clock::system(), std::chrono::milliseconds(20));
-    }
-}
-
-KioskPage *findPage()
-{
-    for (QWidget *w : QApplication::allWidgets())
-        if (auto *page = qobject_cast<KioskPage *>(w); page && page->isVisible())
-            return page;
-    return nullptr;
-}
-
-bool goodsStill(KioskPage *page)
-{
-    KioskBody *body = page->body();
-    return body && !body->showsLoading() && !body->goods().empty() && !body->grid()->introRunning();
-}
 
 // The customer and then the admin, through the kiosk's own widgets. (Each condition is named
 // before its wait: GCC 12 destroys a capturing lambda made inside a co_await expression twice.)

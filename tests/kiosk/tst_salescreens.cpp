@@ -215,7 +215,7 @@ private slots:
         f.press(screen->payButton());
         QTRY_COMPARE(screen->cardPromptLabel()->text(), cardPrompt);
         QCOMPARE(screen->payButton()->state(), widgets::ProgressButtonState::loading);
-        QVERIFY(!screen->exitButton()->isEnabled()); // the basket is held
+        QVERIFY(screen->exitButton()->isHidden()); // the basket is held
         QTRY_VERIFY_WITH_TIMEOUT(payText(screen).startsWith(QStringLiteral("Payment Completed (")), 5000);
         QCOMPARE(screen->payButton()->state(), widgets::ProgressButtonState::inactive);
         QVERIFY(screen->cardPromptLabel()->text().isEmpty());
@@ -227,6 +227,10 @@ private slots:
         QTRY_VERIFY(f.page->basket()->lines().empty());
         QVERIFY(!f.footerShown());
         QVERIFY(f.shop.journal->entries().empty());
+        // The next customer's tap starts the next sale in the footer.
+        f.tapTile(1);
+        QTRY_VERIFY(f.footerShown());
+        QTRY_COMPARE(f.footer()->wheel()->tiles().size(), size_t(1));
     }
 
     // Charged, the save refused: the screen offers only "Save again" (no Pay, no Exit); pressed,
@@ -244,7 +248,7 @@ private slots:
         QTRY_COMPARE(f.flow().state(), CheckoutState::saveFailed);
         QTRY_VERIFY(screen->saveAgainButton()->isVisible());
         QVERIFY(!screen->noticeLabel()->text().isEmpty());
-        QVERIFY(!screen->exitButton()->isEnabled());
+        QVERIFY(screen->exitButton()->isHidden());
         QVERIFY(!screen->review().payEnabled());
         QCOMPARE(f.shop.savedDocuments(), 0);
         f.shop.presenter.closeAll();
@@ -269,7 +273,7 @@ private slots:
         QTRY_VERIFY(screen->staffButton()->isVisible());
         QVERIFY(screen->noticeLabel()->text().contains(QStringLiteral("check the terminal")));
         QVERIFY(!screen->saveAgainButton()->isVisible());
-        QVERIFY(!screen->exitButton()->isEnabled());
+        QVERIFY(screen->exitButton()->isHidden());
         QVERIFY(!screen->review().payEnabled());
         QCOMPARE(f.shop.journalStates(), QStringList{QStringLiteral("cardOutcomeUnknown")});
     }

@@ -38,6 +38,20 @@ private slots:
         QCOMPARE(store.samanKishKeyHalf(), std::optional<QByteArray>());
     }
 
+    // The app makes its store before start-up sets the app folder: a store without a folder uses
+    // the folder the process has when the key is read or written.
+    void unsetFolderFollowsTheProcessFolder()
+    {
+        FakeProtector protector;
+        SamanKishKeyStore store(brelo::core::AppFolder(), protector);
+        QVERIFY(store.setKeyHalf(key));
+        const QString path = brelo::core::appFolder().filePath(SamanKishKeyStore::fileName);
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(store.samanKishKeyHalf(), std::optional<QByteArray>(key));
+        store.clear();
+        QVERIFY(!QFile::exists(path));
+    }
+
     void refusals()
     {
         QTemporaryDir dir;

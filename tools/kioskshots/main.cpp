@@ -1,14 +1,22 @@
 // brelo-kioskshots <folder> [theme]: the kiosk page as a customer sees it, with the sample café of
 // brelo-sim run here on 127.0.0.1: the intro screen, the layout with the groups and the goods of the
 // middle group, a chosen good flying to the basket, the admin menu and its answer to a wrong password,
-// in Persian and English. Run it inside a loopback-only namespace (unshare -rn).
+// the basket footer, the invoice review screen and each state of the checkout (card prompt,
+// countdown, decline, save refused and "save again", receipt to print again, card outcome unknown
+// and the staff's password), in Persian and English. The card terminal and the receipt printer are
+// played here, so each outcome can be asked for. Run it inside a loopback-only namespace (unshare -rn).
 #include "shots/shotarguments.h"
 #include "shots/shotloop.h"
 #include "core/connectionglobals.h"
 #include "core/language.h"
 #include "core/localsettings.h"
 #include "core/theme.h"
+#include "kiosk/completion.h"
+#include "kiosk/pendingsalejournal.h"
+#include "kiosk/receiptdata.h"
 #include "kiosk/ui/adminmenu.h"
+#include "kiosk/ui/checkoutscreen.h"
+#include "kiosk/ui/footerpanel.h"
 #include "kiosk/ui/goodsgrid.h"
 #include "kiosk/ui/kioskbody.h"
 #include "kiosk/ui/kioskheaderbar.h"
@@ -34,6 +42,47 @@ using namespace brelo::kiosk::ui;
 
 using shots::settle;
 using shots::waitUntil;
+
+namespace {
+
+// The card terminal as the pictures need it: the outcome asked for, held until released.
+class ShotTerminal : public payment::PaymentPort {
+public:
+    payment::PaymentOutcome outcome = payment::PaymentOutcome::Approved;
+    std::optional<kiosk::Completion<>> hold;
+    QCoro::Task<payment::TerminalResult> chargeRials(QPointer<QObject>, payment::PaymentTerminalSettings, qint64) override
+    {
+        ++running_;
+        if (hold) {
+            const kiosk::Completion<> held = *hold;
+            co_await held.wait();
+        }
+        --running_;
+        co_return payment::TerminalResult{outcome, QStringLiteral("picture")};
+    }
+    bool paymentInProgress() const override { return running_ > 0; }
+
+private:
+    int running_ = 0;
+};
+
+// A small receipt design; the printer itself is played by the print starter.
+core::PrintDesign shotReceiptDesign()
+{
+    return core::printDesignFromJson(core::Json::parse(R"({"_id":"67a1b2c3d4e5f606000000a1","name":"receipt",
+      "printType":"receiptWithoutCustomer","paperW":72,"paperH":60,"printerDPI":203,
+      "textFields":[{"positionX":40,"positionY":6,"text":"Brelo Cafe","fontSize":14}]})"));
+}
+
+void closeDialogs(QWidget &window)
+{
+    while (auto *top = widgets::OverlayHost::of(&window)->topDialog()) {
+        top->close();
+        settle(2);
+    }
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -64,6 +113,8 @@ int main(int argc, char **argv)
     globals.databaseName = settings.selectedDbName;
     globals.setStandardTimeouts();
     globals.apiToken = server.shop().issueToken();
+    // The sample's admin may sell (the app reads this from its signed-in session).
+    net::signedInPermissionsSource() = [] { return net::SignedInPermissions(QStringList()); };
 
     for (auto language : {core::Language::Persian, core::Language::English}) {
         core::setCurrentLanguage(language);
@@ -76,7 +127,40 @@ int main(int argc, char **argv)
         window.setLayoutDirection(widgets::uiDirection());
         widgets::OverlayHost::ensure(&window);
         widgets::WidgetDialogPresenter dialogs(&window);
+        ShotTerminal terminal;
+        bool printerWorks = true;
+        kiosk::ReceiptSources receiptSources;
+        receiptSources.design = [](std::optional<net::ScreenContext>, QString) -> QCoro::Task<std::optional<core::PrintDesign>> {
+            co_return shotReceiptDesign();
+        };
+        receiptSources.settings = [] {
+            kiosk::ReceiptPrintSettings s;
+            s.receiptDesignId = core::ObjectId::fromHex(QStringLiteral("67a1b2c3d4e5f606000000a1"));
+            return s;
+        };
+        receiptSources.print = [&printerWorks](std::optional<net::ScreenContext>, core::PrintDesign,
+                                               printing::PrintJob) -> QCoro::Task<bool> { co_return printerWorks; };
+        kiosk::ReceiptPrinter receipts(receiptSources);
+        kiosk::PendingSaleJournal journal{core::AppFolder(appData.path())};
+        const core::ScaledClock checkoutClock(0.3);
         KioskPageServices services;
+        services.journal = &journal;
+        services.checkout.payment = &terminal;
+        services.checkout.terminals = []() -> QCoro::Task<payment::PaymentTerminalList> {
+            payment::PaymentTerminalSettings t = payment::newDefaultPaymentTerminal();
+            t.id = QStringLiteral("terminal-1");
+            t.terminalId = payment::PspKind::NovinPardakht;
+            t.bankId = core::ObjectId::fromHex(QStringLiteral("67a1b2c3d4e5f60400000001"));
+            t.ip = QStringLiteral("127.0.0.1");
+            t.port = QStringLiteral("1362");
+            co_return payment::PaymentTerminalList{t};
+        };
+        services.checkout.underStocktaking = [] { return false; };
+        services.checkout.goodCodeForTestPrint = [] { return std::optional<QString>(); };
+        services.checkout.groupPrintStations = [] { return std::optional<QList<core::GroupPrintStation>>(); };
+        services.checkout.receipts = &receipts;
+        services.checkout.clock = &checkoutClock;
+        services.checkAdminPassword = [](QString) -> QCoro::Task<kiosk::AdminVerdict> { co_return kiosk::AdminVerdict::granted; };
         services.dialogs = &dialogs;
         services.cashDesk = [] { return std::optional<kiosk::BasketCashDesk>({"67a1b2c3d4e5f60300000001", "66c9d8bbdd64788ffa011639"}); };
         services.user = [] { return std::optional<KioskUser>({core::adminUserId(), QStringLiteral("Admin")}); };
@@ -111,10 +195,90 @@ int main(int argc, char **argv)
         menu->settingsButton()->click();
         waitUntil([&] { return widgets::OverlayHost::of(&window)->dialogCount() > 1; });
         shots.save(&window, QStringLiteral("admin-refused"));
-        while (auto *top = widgets::OverlayHost::of(&window)->topDialog()) {
-            top->close();
-            settle(2);
-        }
+        closeDialogs(window);
+
+        // The basket footer with three lines, one of them tapped twice.
+        for (int index : {1, 2, 1})
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(index).center().toPoint());
+        waitUntil([&] { return page->basket()->lines().size() == 3 && page->flightsOnScreen() == 0; });
+        waitUntil([&] { return page->pictures().fetchesInFlight() == 0; });
+        BasketFooter *footer = page->kioskLayout()->findChild<BasketFooter *>();
+        waitUntil([&] { return !footer->invoiceButton()->turning() && !footer->wheel()->scrolling(); });
+        shots.save(&window, QStringLiteral("footer"));
+
+        auto openReview = [&]() -> CheckoutScreen * {
+            QTest::mouseClick(footer->invoiceButton(), Qt::LeftButton);
+            waitUntil([&] { return footer->reviewScreen() && !footer->reviewScreen()->showsLoading()
+                                   && footer->reviewScreen()->review().displaySettings(); }, 8000);
+            return footer->reviewScreen();
+        };
+        auto stateIs = [&](kiosk::CheckoutState state) {
+            return [&, state] { return footer->reviewScreen() && footer->reviewScreen()->review().checkout().state() == state; };
+        };
+        auto tapGood = [&] {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(0).center().toPoint());
+            waitUntil([&] { return !page->basket()->lines().empty() && page->flightsOnScreen() == 0; });
+        };
+        CheckoutScreen *screen = openReview();
+        shots.save(&window, QStringLiteral("review"));
+
+        // Paid: the card prompt while the terminal has the amount, then the countdown.
+        terminal.outcome = payment::PaymentOutcome::Approved;
+        terminal.hold = kiosk::Completion<>();
+        screen->payButton()->click();
+        waitUntil(stateIs(kiosk::CheckoutState::awaitingCard));
+        shots.save(&window, QStringLiteral("checkout-card"));
+        terminal.hold->complete();
+        terminal.hold.reset();
+        waitUntil(stateIs(kiosk::CheckoutState::countdown));
+        settle(4);
+        shots.save(&window, QStringLiteral("checkout-countdown"));
+        waitUntil([&] { return !footer->reviewScreen(); }, 8000);
+
+        // Declined: Pay shows the failure and is offered again.
+        tapGood();
+        screen = openReview();
+        terminal.outcome = payment::PaymentOutcome::Declined;
+        screen->payButton()->click();
+        waitUntil([&] { return screen->payButton()->state() == widgets::ProgressButtonState::fail; });
+        settle(6);
+        shots.save(&window, QStringLiteral("checkout-declined"));
+        waitUntil([&] { return screen->payButton()->state() == widgets::ProgressButtonState::idle; });
+
+        // Charged, the save refused: the message, then only "save again".
+        terminal.outcome = payment::PaymentOutcome::Approved;
+        server.script(QStringLiteral("Sale/save"),
+                      sim::ScriptedReply::json(203, {{"message", "goodIsInStockTaking"}, {"data", "Espresso"}}).once());
+        screen->payButton()->click();
+        waitUntil(stateIs(kiosk::CheckoutState::saveFailed));
+        waitUntil([&] { return widgets::OverlayHost::of(&window)->dialogCount() > 1; });
+        shots.save(&window, QStringLiteral("checkout-save-refused"));
+        widgets::OverlayHost::of(&window)->topDialog()->close();
+        settle(4);
+        shots.save(&window, QStringLiteral("checkout-save-again"));
+        printerWorks = false;
+        screen->saveAgainButton()->click();
+
+        // Saved, the receipt not printed: the sale ends as paid and offers the receipt again.
+        waitUntil([&] { return screen->reprintButton()->isVisible(); }, 8000);
+        shots.save(&window, QStringLiteral("checkout-reprint"));
+        printerWorks = true;
+        waitUntil([&] { return !footer->reviewScreen(); }, 8000);
+
+        // No verdict from the terminal: check the terminal; the staff answer behind the password.
+        tapGood();
+        screen = openReview();
+        terminal.outcome = payment::PaymentOutcome::NoVerdict;
+        screen->payButton()->click();
+        waitUntil(stateIs(kiosk::CheckoutState::cardOutcomeUnknown));
+        waitUntil([&] { return widgets::OverlayHost::of(&window)->dialogCount() > 1; });
+        widgets::OverlayHost::of(&window)->topDialog()->close();
+        settle(4);
+        shots.save(&window, QStringLiteral("checkout-unknown"));
+        screen->staffButton()->click();
+        waitUntil([&] { return widgets::OverlayHost::of(&window)->dialogCount() > 1; });
+        shots.save(&window, QStringLiteral("checkout-staff-password"));
+        closeDialogs(window);
         delete page;
     }
     for (const QString &file : QDir(args.folder).entryList({QStringLiteral("kiosk-*.png")}))

@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace brelo::kiosk::ui {
@@ -28,8 +30,8 @@ const QString rowIndexKey = QStringLiteral("reviewRowIndex");
 // A handler whose answer the screen reads from the review and the checkout, not from the task.
 QCoro::Task<> answerShownElsewhere(QCoro::Task<bool> task) { co_await std::move(task); }
 
-// A round "+" or "−" drawn in the row action's colour.
-QIcon rowActionIcon(bool plus, const QColor &colour)
+// A ringed "+" or "−" as a one-colour glyph (the grid draws it in the action's colour).
+QIcon rowActionIcon(bool plus)
 {
     const int side = 60;
     QPixmap canvas(side * 2, side * 2);
@@ -37,13 +39,13 @@ QIcon rowActionIcon(bool plus, const QColor &colour)
     canvas.fill(Qt::transparent);
     QPainter p(&canvas);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF disc(side * 0.12, side * 0.12, side * 0.76, side * 0.76);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
+    p.setPen(QPen(Qt::black, side * 0.07));
+    p.setBrush(Qt::NoBrush);
+    const QRectF disc(side * 0.14, side * 0.14, side * 0.72, side * 0.72);
     p.drawEllipse(disc);
-    p.setPen(QPen(Qt::white, side * 0.09, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(Qt::black, side * 0.09, Qt::SolidLine, Qt::RoundCap));
     const QPointF c = disc.center();
-    const qreal arm = side * 0.2;
+    const qreal arm = side * 0.18;
     p.drawLine(QPointF(c.x() - arm, c.y()), QPointF(c.x() + arm, c.y()));
     if (plus)
         p.drawLine(QPointF(c.x(), c.y() - arm), QPointF(c.x(), c.y() + arm));
@@ -65,19 +67,20 @@ QVariant cellValue(const core::Json &row, const char *key)
     return QVariant();
 }
 
+core::TextStyle buttonTextStyle(qreal size) { return {core::buttonTextColor(), size, 600}; }
+
 widgets::ProgressButton *button(const QString &label, double width, double height, qreal textSize,
                                 std::function<void()> pressed, QWidget *parent, const QString &name)
 {
     widgets::ProgressButtonOptions options;
-    auto *text = widgets::plainLabel(label, {core::buttonTextColor(), textSize, 600}, nullptr, false);
-    text->setAlignment(Qt::AlignCenter);
-    options.child = text;
     options.label = label;
     options.width = width;
     options.height = height;
     options.onPressed = std::move(pressed);
     auto *b = new widgets::ProgressButton(options, parent);
     b->setObjectName(name);
+    b->setFixedSize(int(width), int(height));
+    b->setState(widgets::ProgressButtonState::idle, label, buttonTextStyle(textSize));
     return b;
 }
 
@@ -157,10 +160,18 @@ CheckoutScreen::CheckoutScreen(InvoiceReview &review, QWidget *parent) : QWidget
             core::launch(answerShownElsewhere(review_.changeLineQuantity(rows_[size_t(index)], step)), QStringLiteral("Kiosk Review Quantity"));
         };
     };
-    options.links.append({QStringLiteral("+"), rowActionIcon(true, core::successColor()), core::successColor(), 60, rowAction(1)});
-    options.links.append({QStringLiteral("−"), rowActionIcon(false, core::failColor()), core::failColor(), 60, rowAction(-1)});
+    options.links.append({QStringLiteral("+"), rowActionIcon(true), core::successColor(), 60, rowAction(1)});
+    options.links.append({QStringLiteral("−"), rowActionIcon(false), core::failColor(), 60, rowAction(-1)});
     grid_ = new widgets::DataGrid(options, content_);
     grid_->setObjectName(QStringLiteral("reviewGrid"));
+    // The box's colour around and under the rows.
+    for (QAbstractScrollArea *area : grid_->findChildren<QAbstractScrollArea *>()) {
+        area->setFrameShape(QFrame::NoFrame);
+        area->viewport()->setAutoFillBackground(false);
+        if (auto *scroll = qobject_cast<QScrollArea *>(area); scroll && scroll->widget())
+            scroll->widget()->setAutoFillBackground(false);
+    }
+    grid_->body()->setStyleSheet(QStringLiteral("QTableView { background: transparent; }"));
     column->addWidget(grid_);
 
     // 4. The payable panel.
@@ -195,7 +206,8 @@ CheckoutScreen::CheckoutScreen(InvoiceReview &review, QWidget *parent) : QWidget
     auto *actions = new QHBoxLayout;
     actions->setSpacing(24);
     actions->addStretch(1);
-    pay_ = button(pick(QStringLiteral("پرداخت"), QStringLiteral("Pay")), 390, 130, 43,
+    payLabel_ = pick(QStringLiteral("پرداخت"), QStringLiteral("Pay"));
+    pay_ = button(payLabel_, 390, 130, 43,
                   [this] { core::launch(review_.pay(), QStringLiteral("Kiosk Pay")); }, content_, QStringLiteral("payButton"));
     actions->addWidget(pay_, 0, Qt::AlignVCenter);
     cardPrompt_ = widgets::plainLabel(CheckoutFlow::cardPromptText().text(), {core::successColor(), 23, 600}, content_, false);
@@ -206,19 +218,7 @@ CheckoutScreen::CheckoutScreen(InvoiceReview &review, QWidget *parent) : QWidget
     exit_ = button(pick(QStringLiteral("خروج"), QStringLiteral("Exit")), 230, 60, 23, [this] { review_.exit(); }, content_,
                    QStringLiteral("exitButton"));
     actions->addWidget(exit_, 0, Qt::AlignVCenter);
-    actions->addStretch(1);
-    column->addLayout(actions);
-
-    // What a sale that did not end with its save needs: the notice, save again, the staff, a reprint.
-    column->addSpacing(20);
-    notice_ = widgets::plainLabel(QString(), {core::failColor(), 23, 700}, content_, true);
-    notice_->setObjectName(QStringLiteral("checkoutNotice"));
-    notice_->setAlignment(Qt::AlignCenter);
-    column->addWidget(notice_);
-    auto *after = new QHBoxLayout;
-    after->setSpacing(24);
-    after->addStretch(1);
-    CheckoutFlow &checkout = review_.checkout();
+    // What a sale that did not end with its save needs, beside Pay: save again, the staff, a reprint.
     saveAgain_ = button(pick(QStringLiteral("ثبت دوباره فروش"), QStringLiteral("Save again")), 300, 70, 23,
                         [this] { core::launch(review_.checkout().saveAgain(), QStringLiteral("Kiosk Save Again")); }, content_,
                         QStringLiteral("saveAgainButton"));
@@ -228,21 +228,29 @@ CheckoutScreen::CheckoutScreen(InvoiceReview &review, QWidget *parent) : QWidget
     reprint_ = button(pick(QStringLiteral("چاپ دوباره رسید"), QStringLiteral("Print receipt again")), 300, 70, 23,
                       [this] { core::launch(answerShownElsewhere(review_.checkout().reprintReceipt()), QStringLiteral("Kiosk Reprint Receipt")); },
                       content_, QStringLiteral("reprintButton"));
-    after->addWidget(saveAgain_);
-    after->addWidget(staff_);
-    after->addWidget(reprint_);
-    after->addStretch(1);
-    column->addLayout(after);
+    for (widgets::ProgressButton *b : {saveAgain_, staff_, reprint_})
+        actions->addWidget(b, 0, Qt::AlignVCenter);
+    actions->addStretch(1);
+    column->addLayout(actions);
+
+    // The notice of a sale that ended without its save, under the row.
+    column->addSpacing(20);
+    notice_ = widgets::plainLabel(QString(), {core::failColor(), 23, 700}, content_, true);
+    notice_->setObjectName(QStringLiteral("checkoutNotice"));
+    notice_->setAlignment(Qt::AlignCenter);
+    notice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    column->addWidget(notice_);
     column->addStretch(1);
 
     scroll_->setWidget(content_);
+    content_->setAutoFillBackground(false); // the box's own colour shows through
     pages_->addWidget(scroll_);
 
     connect(&review_, &InvoiceReview::changed, this, &CheckoutScreen::redraw);
-    connect(&checkout, &CheckoutFlow::payButtonChanged, this, &CheckoutScreen::showCheckout);
-    connect(&checkout, &CheckoutFlow::cardPromptChanged, this, &CheckoutScreen::showCheckout);
-    connect(&checkout, &CheckoutFlow::countdownChanged, this, &CheckoutScreen::showCheckout);
-    connect(&checkout, &CheckoutFlow::receiptFailedChanged, this, &CheckoutScreen::showCheckout);
+    connect(&review_.checkout(), &CheckoutFlow::payButtonChanged, this, &CheckoutScreen::showCheckout);
+    connect(&review_.checkout(), &CheckoutFlow::cardPromptChanged, this, &CheckoutScreen::showCheckout);
+    connect(&review_.checkout(), &CheckoutFlow::countdownChanged, this, &CheckoutScreen::showCheckout);
+    connect(&review_.checkout(), &CheckoutFlow::receiptFailedChanged, this, &CheckoutScreen::showCheckout);
     redraw();
 }
 
@@ -266,6 +274,9 @@ bool CheckoutScreen::event(QEvent *event)
     // Any touch on the screen counts as use (the review keeps the timer stopped while paying).
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin)
         review_.noteActivity();
+    // Measured again once on screen, in the fonts the cells are shown in.
+    if (event->type() == QEvent::Show)
+        QTimer::singleShot(0, grid_, [grid = grid_] { grid->measureNow(); });
     return QWidget::event(event);
 }
 
@@ -339,13 +350,18 @@ void CheckoutScreen::showCheckout()
     const CheckoutFlow &checkout = review_.checkout();
     const PayButton &pay = checkout.payButton();
     const widgets::ProgressButtonState state = buttonState(pay.state);
-    std::optional<core::TextStyle> style;
-    if (!pay.text.isEmpty())
-        style = core::TextStyle{pay.state == PayButtonState::inactive ? core::buttonTextColor() : core::primaryColor(), 23,
-                                core::themeFontWeight()};
     if (shownPay_ != pay) {
         shownPay_ = pay;
-        pay_->setState(state, pay.text.isEmpty() ? std::nullopt : std::optional(pay.text), style);
+        // Idle shows "Pay" large; the checkout's own texts (card prompt, countdown) at 23.
+        const bool ownLabel = pay.text.isEmpty() && (state == widgets::ProgressButtonState::idle
+                                                     || state == widgets::ProgressButtonState::inactive);
+        if (ownLabel)
+            pay_->setState(state, payLabel_, buttonTextStyle(43));
+        else if ((state == widgets::ProgressButtonState::alarm || state == widgets::ProgressButtonState::fail)
+                 && !checkout.notice().text().isEmpty())
+            pay_->setState(state, std::nullopt, buttonTextStyle(23)); // the notice under the row says why
+        else
+            pay_->setState(state, pay.text.isEmpty() ? std::nullopt : std::optional(pay.text), buttonTextStyle(23));
     }
     // Before Pay the screen says why the basket cannot be paid; the button takes no tap then.
     const auto refusal = checkout.state() == CheckoutState::ready ? review_.payRefusal() : std::nullopt;
@@ -353,7 +369,7 @@ void CheckoutScreen::showCheckout()
     refusal_->setText(refusal ? refusal->text.text() : QString());
     pay_->setEnabled(checkout.state() != CheckoutState::ready || review_.payEnabled());
     cardPrompt_->setText(checkout.cardPrompt() ? CheckoutFlow::cardPromptText().text() : QString());
-    exit_->setEnabled(review_.exitAllowed());
+    exit_->setVisible(review_.exitAllowed());
     notice_->setText(checkout.notice().text());
     notice_->setVisible(!checkout.notice().text().isEmpty());
     saveAgain_->setVisible(checkout.canSaveAgain());

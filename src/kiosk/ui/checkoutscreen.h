@@ -81,6 +81,7 @@ private:
     widgets::ProgressButton *reprint_;
     QString hallsShown_;
     std::optional<PayButton> shownPay_;
+    QString payLabel_;
 };
 
 } // namespace brelo::kiosk::ui

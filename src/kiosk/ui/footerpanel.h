@@ -7,6 +7,7 @@
 #include "kiosk/basketfooter.h"
 #include "kiosk/picturecache.h"
 #include "kiosk/ui/salehooks.h"
+#include "widgets/dialogs.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -16,10 +17,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace brelo::widgets {
-class DialogHandle;
-}
 
 namespace brelo::kiosk::ui {
 
