@@ -248,6 +248,7 @@ private slots:
         QTRY_COMPARE(f.flow().state(), CheckoutState::saveFailed);
         QTRY_VERIFY(screen->saveAgainButton()->isVisible());
         QVERIFY(!screen->noticeLabel()->text().isEmpty());
+        QVERIFY(payText(screen).endsWith(QStringLiteral("Sale not saved")));
         QVERIFY(screen->exitButton()->isHidden());
         QVERIFY(!screen->review().payEnabled());
         QCOMPARE(f.shop.savedDocuments(), 0);
@@ -272,6 +273,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.flow().state() == CheckoutState::cardOutcomeUnknown, 8000);
         QTRY_VERIFY(screen->staffButton()->isVisible());
         QVERIFY(screen->noticeLabel()->text().contains(QStringLiteral("check the terminal")));
+        QVERIFY(payText(screen).endsWith(QStringLiteral("Check the terminal")));
         QVERIFY(!screen->saveAgainButton()->isVisible());
         QVERIFY(screen->exitButton()->isHidden());
         QVERIFY(!screen->review().payEnabled());

@@ -200,6 +200,12 @@ CheckoutScreen::CheckoutScreen(InvoiceReview &review, QWidget *parent) : QWidget
     refusal_->setAlignment(Qt::AlignCenter);
     column->addSpacing(12);
     column->addWidget(refusal_);
+    // The notice of a sale that ended without its save, above Pay.
+    notice_ = widgets::plainLabel(QString(), {core::failColor(), 23, 700}, content_, true);
+    notice_->setObjectName(QStringLiteral("checkoutNotice"));
+    notice_->setAlignment(Qt::AlignCenter);
+    notice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    column->addWidget(notice_);
     column->addSpacing(21);
 
     // 6. Pay, the card prompt, Exit.
@@ -233,13 +239,6 @@ CheckoutScreen::CheckoutScreen(InvoiceReview &review, QWidget *parent) : QWidget
     actions->addStretch(1);
     column->addLayout(actions);
 
-    // The notice of a sale that ended without its save, under the row.
-    column->addSpacing(20);
-    notice_ = widgets::plainLabel(QString(), {core::failColor(), 23, 700}, content_, true);
-    notice_->setObjectName(QStringLiteral("checkoutNotice"));
-    notice_->setAlignment(Qt::AlignCenter);
-    notice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
-    column->addWidget(notice_);
     column->addStretch(1);
 
     scroll_->setWidget(content_);
@@ -350,16 +349,21 @@ void CheckoutScreen::showCheckout()
     const CheckoutFlow &checkout = review_.checkout();
     const PayButton &pay = checkout.payButton();
     const widgets::ProgressButtonState state = buttonState(pay.state);
-    if (shownPay_ != pay) {
-        shownPay_ = pay;
+    // The caption depends on the notice too, which the checkout may set after the button.
+    const std::pair<PayButton, bool> shown{pay, !checkout.notice().text().isEmpty()};
+    if (shownPay_ != shown) {
+        shownPay_ = shown;
         // Idle shows "Pay" large; the checkout's own texts (card prompt, countdown) at 23.
         const bool ownLabel = pay.text.isEmpty() && (state == widgets::ProgressButtonState::idle
                                                      || state == widgets::ProgressButtonState::inactive);
         if (ownLabel)
             pay_->setState(state, payLabel_, buttonTextStyle(43));
-        else if ((state == widgets::ProgressButtonState::alarm || state == widgets::ProgressButtonState::fail)
-                 && !checkout.notice().text().isEmpty())
-            pay_->setState(state, std::nullopt, buttonTextStyle(23)); // the notice under the row says why
+        else if (state == widgets::ProgressButtonState::alarm && !checkout.notice().text().isEmpty())
+            // The notice above the row says it all; the button only where to look.
+            pay_->setState(state, pick(QStringLiteral("کارت خوان را بررسی کنید"), QStringLiteral("Check the terminal")),
+                           buttonTextStyle(23));
+        else if (state == widgets::ProgressButtonState::fail && !checkout.notice().text().isEmpty())
+            pay_->setState(state, pick(QStringLiteral("فروش ثبت نشد"), QStringLiteral("Sale not saved")), buttonTextStyle(23));
         else
             pay_->setState(state, pay.text.isEmpty() ? std::nullopt : std::optional(pay.text), buttonTextStyle(23));
     }

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
+#include <utility>
 
 class QButtonGroup;
 class QLabel;
@@ -80,7 +81,7 @@ private:
     widgets::ProgressButton *staff_;
     widgets::ProgressButton *reprint_;
     QString hallsShown_;
-    std::optional<PayButton> shownPay_;
+    std::optional<std::pair<PayButton, bool>> shownPay_;
     QString payLabel_;
 };
 
