@@ -16,8 +16,10 @@
 #include "core/localsettings.h"
 #include "core/theme.h"
 #include "kiosk/pendingsalejournal.h"
+#include "kiosk/ui/kioskpage.h"
 #include "net/apitokenstore.h"
 #include "net/servereventhandler.h"
+#include "net/sharedcalls.h"
 #include "net/updater.h"
 #include "net/ui/serverconnectionscreen.h"
 #include "payment/paymentterminalstore.h"
@@ -55,6 +57,49 @@ private:
 };
 
 void exitProcess(int code) { QCoreApplication::exit(code); }
+
+// What the kiosk page takes from the signed-in session and the app: the one place they are filled.
+kiosk::ui::KioskPageServices kioskPageServices(KioskServices &s, QPointer<KioskFrame> frame)
+{
+    kiosk::ui::KioskPageServices services;
+    services.dialogs = &s.dialogs;
+    services.cashDesk = [&s]() -> std::optional<kiosk::BasketCashDesk> {
+        const auto &desk = s.session.cashDesk();
+        if (!desk)
+            return std::nullopt;
+        return kiosk::BasketCashDesk{desk->id, s.session.warehouseId().value_or(desk->warehouseID)};
+    };
+    services.user = [&s]() -> std::optional<kiosk::ui::KioskUser> {
+        const auto &user = s.session.user();
+        const auto id = user ? core::ObjectId::fromHex(user->id) : std::nullopt;
+        if (!id)
+            return std::nullopt;
+        return kiosk::ui::KioskUser{*id, user->name};
+    };
+    // The settings screens come later; until then a granted Settings opens nothing.
+    services.exitApplication = [frame]() -> QCoro::Task<> {
+        if (frame)
+            co_await frame->confirmExitApplication();
+    };
+    services.settingsState = &s.settingsState;
+    return services;
+}
+
+// The frame's reaction to a server event: the shared holders first, then what the page shows.
+QCoro::Task<> handleServerEvent(KioskServices &s, net::ServerEventKind kind)
+{
+    co_await s.serverEvents->handle(kind);
+    if (s.page)
+        s.page->serverEventHandled(kind);
+}
+
+// Shown while the kiosk frame is: the store information, the shop-wide settings, the bank list.
+QCoro::Task<> loadShopData()
+{
+    co_await net::fetchSalesroomInfo();
+    co_await net::fetchGlobalSettings();
+    co_await net::reloadBankList();
+}
 
 } // namespace
 
@@ -117,7 +162,18 @@ void startKioskApp(const KioskAppOptions &options)
         net::ServerEventReactions reactions = net::sharedHolderReactions();
         reactions.dropDispatcherSettings = [&s] { s.paymentDispatcher.dropCachedSettings(); };
         reactions.presenter = &s.dialogs;
-        reactions.exitApplication = [] { exitProcess(0); };
+        reactions.exitApplication = [&s] {
+            // The answer to a new version's exit question: the event channel goes first.
+            if (s.frame && s.frame->pushListener())
+                s.frame->pushListener()->close();
+            exitProcess(0);
+        };
+        kiosk::ui::KioskExitGate::Services gate;
+        gate.context = [&s]() -> QWidget * { return &s.window; };
+        gate.dialogs = &s.dialogs;
+        gate.paymentInProgress = [&s] { return s.page && s.page->paymentInProgress(); };
+        s.exitGate = std::make_unique<kiosk::ui::KioskExitGate>(gate);
+        reactions.exitGate = s.exitGate.get();
         s.serverEvents = std::make_unique<net::ServerEventHandler>(reactions);
         auto makeScreen = [&s, options](std::function<void()> onConnected) -> QWidget * {
             net::ui::ConnectionScreenServices services;
@@ -144,10 +200,20 @@ void startKioskApp(const KioskAppOptions &options)
                 options.contextShown = [&s] { return s.window.isVisible(); };
                 return new net::ServerPushListener(options, parent);
             };
-            return new KioskFrame(nullptr, &s.dialogs, exitProcess, listener,
-                                  [&s](net::ServerEventKind kind) {
-                                      core::launch(s.serverEvents->handle(kind), QStringLiteral("Server Event"));
-                                  });
+            auto page = [&s](QWidget *parent) -> QWidget * {
+                s.page = new kiosk::ui::KioskPage(kioskPageServices(s, qobject_cast<KioskFrame *>(parent)), parent);
+                // A new version's exit question waits for the payment that ran when it came.
+                QObject::connect(s.page, &kiosk::ui::KioskPage::paymentFinished, s.page, [&s] {
+                    core::launch(s.serverEvents->paymentFinished(), QStringLiteral("Server Event"));
+                });
+                return s.page;
+            };
+            s.frame = new KioskFrame(page, &s.dialogs, exitProcess, listener,
+                                     [&s](net::ServerEventKind kind) {
+                                         core::launch(handleServerEvent(s, kind), QStringLiteral("Server Event"));
+                                     },
+                                     loadShopData);
+            return s.frame;
         };
         auto *layout = new QVBoxLayout(&s.window);
         layout->setContentsMargins(0, 0, 0, 0);

@@ -10,9 +10,9 @@ namespace brelo::app {
 
 KioskFrame::KioskFrame(PageFactory page, core::DialogPresenter *dialogs, std::function<void(int)> exitProcess,
                        ListenerFactory listener, std::function<void(net::ServerEventKind)> onServerEvent,
-                       QWidget *parent)
+                       ShopDataLoad loadShopData, QWidget *parent)
     : QWidget(parent), makePage_(std::move(page)), dialogs_(dialogs), exitProcess_(std::move(exitProcess)),
-      makeListener_(std::move(listener)), onServerEvent_(std::move(onServerEvent))
+      makeListener_(std::move(listener)), onServerEvent_(std::move(onServerEvent)), loadShopData_(std::move(loadShopData))
 {
     setObjectName(QStringLiteral("kioskFrame"));
     auto *layout = new QVBoxLayout(this);
@@ -24,19 +24,22 @@ KioskFrame::KioskFrame(PageFactory page, core::DialogPresenter *dialogs, std::fu
 
 void KioskFrame::startServerPushListener()
 {
-    if (!makeListener_)
-        return;
-    if (listener_) {
-        listener_->close();
-        listener_->deleteLater();
+    if (makeListener_) {
+        if (listener_) {
+            listener_->close();
+            listener_->deleteLater();
+        }
+        listener_ = makeListener_(this);
+        QPointer<KioskFrame> self(this);
+        listener_->setOnEvent([self](net::ServerEventKind kind) {
+            if (self && self->onServerEvent_)
+                self->onServerEvent_(kind);
+        });
+        listener_->start();
     }
-    listener_ = makeListener_(this);
-    QPointer<KioskFrame> self(this);
-    listener_->setOnEvent([self](net::ServerEventKind kind) {
-        if (self && self->onServerEvent_)
-            self->onServerEvent_(kind);
-    });
-    listener_->start();
+    // The loads fill shared holders only: nothing of the frame is touched when they end.
+    if (loadShopData_)
+        core::launch(loadShopData_(), QStringLiteral("Kiosk Frame Shop Data"));
 }
 
 void KioskFrame::rebuildSubtree()

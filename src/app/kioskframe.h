@@ -16,14 +16,18 @@ public:
     using PageFactory = std::function<QWidget *(QWidget *parent)>;
     // The server's event channel of this frame (none: the frame listens to nothing).
     using ListenerFactory = std::function<net::ServerPushListener *(QObject *parent)>;
+    // The shop-wide data the page and the checkout read (store information, settings, banks),
+    // loaded once when the frame starts, after its event channel.
+    using ShopDataLoad = std::function<QCoro::Task<>()>;
     // `page` makes the routed page (nullptr: an empty kiosk area); `exitProcess` ends the process.
     KioskFrame(PageFactory page, core::DialogPresenter *dialogs, std::function<void(int)> exitProcess,
                ListenerFactory listener = {}, std::function<void(net::ServerEventKind)> onServerEvent = {},
-               QWidget *parent = nullptr);
+               ShopDataLoad loadShopData = {}, QWidget *parent = nullptr);
 
     QWidget *kioskArea() const { return area_; }
     net::ServerPushListener *pushListener() const { return listener_; }
-    // A fresh event channel in place of the old one, started.
+    // A fresh event channel in place of the old one, started; then the shop-wide data are loaded
+    // (not waited for).
     void startServerPushListener();
     // "Do you want to leave Brelo?"; on yes the process ends with code 0.
     QCoro::Task<> confirmExitApplication();
@@ -36,6 +40,7 @@ private:
     std::function<void(int)> exitProcess_;
     ListenerFactory makeListener_;
     std::function<void(net::ServerEventKind)> onServerEvent_;
+    ShopDataLoad loadShopData_;
     QPointer<QWidget> area_;
     QPointer<net::ServerPushListener> listener_;
 };

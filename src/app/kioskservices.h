@@ -3,7 +3,10 @@
 // the signed-in session, the sign-in calls, the updater, the server's events, the card-payment
 // dispatcher and the REST environment. A screen takes what it uses through its constructor and
 // reaches none of these through a global accessor.
+#include "app/kioskframe.h"
 #include "app/windowservice.h"
+#include "kiosk/ui/kioskexitgate.h"
+#include "kiosk/ui/kioskpage.h"
 #include "net/restclient.h"
 #include "net/servereventhandler.h"
 #include "net/signinapi.h"
@@ -50,6 +53,12 @@ struct KioskServices {
     std::unique_ptr<net::ui::LocalConnectionSettings> connectionSettings;
     std::unique_ptr<net::KioskUpdater> updater;
     std::unique_ptr<net::ServerEventHandler> serverEvents;
+    // The kiosk page on screen now (the frame makes it anew at each language or theme change).
+    QPointer<KioskFrame> frame;
+    QPointer<kiosk::ui::KioskPage> page;
+    kiosk::ui::SettingsScreenState settingsState;
+    // Asks for the admin password before a new version's exit question.
+    std::unique_ptr<kiosk::ui::KioskExitGate> exitGate;
 
 private:
     bool installed_ = false;

@@ -72,6 +72,7 @@ private slots:
         QTest::newRow("brelo-gridshots") << BRELO_GRIDSHOTS_BINARY << "Usage: ";
         QTest::newRow("brelo-lan-discover") << BRELO_LAN_DISCOVER_BINARY << "Usage: ";
         QTest::newRow("brelo-settingshots") << BRELO_SETTINGSHOTS_BINARY << "Usage: ";
+        QTest::newRow("brelo-kioskshots") << BRELO_KIOSKSHOTS_BINARY << "Usage: ";
         QTest::newRow("brelo-print-render") << BRELO_PRINT_RENDER_BINARY << "Usage: ";
         QTest::newRow("brelo-printer-sim") << BRELO_PRINTER_SIM_BINARY << "Usage: ";
         QTest::newRow("brelo-printshots") << BRELO_PRINTSHOTS_BINARY << "Usage: ";
@@ -105,6 +106,7 @@ private slots:
         QTest::newRow("widgetshots bad theme") << BRELO_WIDGETSHOTS_BINARY << QStringList{"shots", "dark"};
         QTest::newRow("gridshots option") << BRELO_GRIDSHOTS_BINARY << QStringList{"--out"};
         QTest::newRow("settingshots option") << BRELO_SETTINGSHOTS_BINARY << QStringList{"--out"};
+        QTest::newRow("kioskshots option") << BRELO_KIOSKSHOTS_BINARY << QStringList{"--out"};
         QTest::newRow("print-render option") << BRELO_PRINT_RENDER_BINARY << QStringList{"--bogus"};
         QTest::newRow("printer-sim option") << BRELO_PRINTER_SIM_BINARY << QStringList{"--bogus"};
         QTest::newRow("printshots option") << BRELO_PRINTSHOTS_BINARY << QStringList{"--out"};

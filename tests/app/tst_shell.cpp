@@ -166,6 +166,20 @@ private slots:
         QCOMPARE(exited, exitCode);
     }
 
+    // The frame's start loads the shop's data once, and not again when its subtree is made anew.
+    void kioskFrameLoadsTheShopDataOnce()
+    {
+        int loads = 0;
+        KioskFrame frame([](QWidget *parent) { return new QLabel("page", parent); }, nullptr, [](int) {}, {}, {},
+                         [&loads]() -> QCoro::Task<> {
+                             ++loads;
+                             co_return;
+                         });
+        QCOMPARE(loads, 1);
+        appState().notify();
+        QCOMPARE(loads, 1);
+    }
+
     void kioskFrameRemakesItsSubtreeOnNotify()
     {
         int made = 0;

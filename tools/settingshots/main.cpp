@@ -4,6 +4,7 @@
 // and the bank names come from brelo-sim, run here on 127.0.0.1; nothing is ever sent to a terminal (the
 // Send Test question is answered No). Run it inside a loopback-only namespace (unshare -rn).
 #include "shots/shotarguments.h"
+#include "shots/shotloop.h"
 #include "core/connectionglobals.h"
 #include "core/language.h"
 #include "core/lifetime.h"
@@ -40,26 +41,8 @@ using namespace brelo::payment::ui;
 
 namespace {
 
-void settle(int rounds = 8)
-{
-    for (int i = 0; i < rounds; ++i) {
-        QApplication::processEvents();
-        QEventLoop loop;
-        QTimer::singleShot(40, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
-
-// Waits (at most 5 s) until the condition holds, running the event loop meanwhile.
-template <typename Condition>
-bool waitUntil(Condition condition)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < 5000)
-        settle(1);
-    return condition();
-}
+using shots::settle;
+using shots::waitUntil;
 
 // Not the platform's protector: the shots must not touch the user's key file.
 class ShotProtector : public core::DataProtector {
@@ -79,16 +62,6 @@ QByteArray storedTerminal(int kind)
              kind == PspKind::IranKish ? "\"4455\"" : "null")
         .toUtf8();
 }
-
-struct Shots {
-    QString folder;
-    QString lang;
-    void save(QWidget *window, const QString &name)
-    {
-        settle();
-        window->grab().save(folder + QStringLiteral("/%1-%2.png").arg(name, lang));
-    }
-};
 
 // One panel over its own terminal file, in a fresh window.
 struct PanelScene {
@@ -177,7 +150,7 @@ int main(int argc, char **argv)
         core::setCurrentLanguage(language);
         QApplication::setLayoutDirection(widgets::uiDirection());
         net::clearBankListCache();
-        Shots shots{folder, core::languageCode(language)};
+        shots::Shots shots{folder, core::languageCode(language), {}};
 
         {
             PanelScene scene;

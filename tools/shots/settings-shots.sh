@@ -3,24 +3,4 @@
 # server pickers in Persian and English (brelo-settingshots, offscreen). Runs itself inside a
 # loopback-only network namespace: the simulator it starts listens on 127.0.0.1 only, and no
 # terminal is ever called.
-set -euo pipefail
-usage="usage: settings-shots.sh <build folder> <output folder> [theme]"
-case "${1:-}" in
-  -h|--help) echo "$usage"; exit 0 ;;
-  ""|-*) echo "$usage" >&2; exit 2 ;;
-esac
-if [ $# -lt 2 ] || [ ! -x "$1/tools/settingshots/brelo-settingshots" ]; then
-  echo "$usage (the build folder holds tools/settingshots/brelo-settingshots)" >&2
-  exit 2
-fi
-build=$(cd "$1" && pwd)
-mkdir -p "$2"
-out=$(cd "$2" && pwd)
-if [ "${4:-}" != "--inside" ]; then
-  exec unshare -rn "$0" "$build" "$out" "${3:-1}" --inside
-fi
-ip link set lo up
-# A sanitized build reports Qt's own gesture allocations as leaks at exit.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-QT_QPA_PLATFORM=offscreen "$build/tools/settingshots/brelo-settingshots" "$out" "$3" 2>/dev/null
-ls "$out"/*.png | sed 's/^/shot: /'
+SHOTS_NAME=settings-shots.sh exec "$(dirname "$0")/inprocess-shots.sh" settingshots "$@"

@@ -1,0 +1,212 @@
+// The whole client, as main starts it, used as a customer and an admin would: the kiosk signs in to
+// brelo-sim by itself, a touch starts it, a group is tapped, then three goods, and the basket holds
+// three lines in tap order; the admin menu, opened by holding the group strip, takes the sample's
+// password and ends the application.
+//
+// The test binary plays both sides. Run with --kiosk-drive from a copy in the kiosk's own folder, it
+// is the kiosk (the real startKioskApp) with a driver that touches the screens through their widgets
+// and tells what it did and saw on stdout ("tapped <good id>", then "line <good id> <count>" for each
+// basket line in order): that is the hook this test observes the basket through. Run by CTest, it
+// sets up the server and the folder, starts the copy and checks what came back. Only inside a
+// loopback-only network namespace: the kiosk runs discovery.
+#include "app/errorhooks.h"
+#include "app/kioskapp.h"
+#include "app/kioskhome.h"
+#include "core/clock.h"
+#include "core/lifetime.h"
+#include "kiosk/ui/adminmenu.h"
+#include "kiosk/ui/goodsgrid.h"
+#include "kiosk/ui/grouptabs.h"
+#include "kiosk/ui/kioskbody.h"
+#include "kiosk/ui/kioskheaderbar.h"
+#include "kiosk/ui/kioskintroscreen.h"
+#include "kiosk/ui/kioskpage.h"
+#include "sim/server/eventportserver.h"
+#include "sim/server/simserver.h"
+#include "support/testenv.h"
+#include "widgets/overlayhost.h"
+#include "widgets/progressbutton.h"
+#include "widgets/textbox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QtTest>
+#include <cstdio>
+#include <cstring>
+
+using namespace brelo;
+using namespace brelo::kiosk::ui;
+
+namespace {
+
+void say(const QString &line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+[[noreturn]] void giveUp(const QString &why)
+{
+    QStringList shown;
+    for (QWidget *w : QApplication::allWidgets())
+        if (w->isVisible() && !w->objectName().isEmpty())
+            shown << w->objectName();
+    say(QStringLiteral("fail: ") + why + QStringLiteral(" (on screen: ") + shown.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    std::fflush(stdout);
+    std::_Exit(3);
+}
+
+// Waits on the event loop (never a nested one: the kiosk's start-up runs on the same loop) until
+// `condition` holds, at most `ms`.
+QCoro::Task<> waitFor(const char *what, std::function<bool()> condition, int ms = 60000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > ms)
+            giveUp(QString::fromLatin1(what));
+        co_await core::sleepFor(core::Clock::system(), std::chrono::milliseconds(20));
+    }
+}
+
+KioskPage *findPage()
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *page = qobject_cast<KioskPage *>(w); page && page->isVisible())
+            return page;
+    return nullptr;
+}
+
+bool goodsStill(KioskPage *page)
+{
+    KioskBody *body = page->body();
+    return body && !body->showsLoading() && !body->goods().empty() && !body->grid()->introRunning();
+}
+
+// The customer and then the admin, through the kiosk's own widgets. (Each condition is named
+// before its wait: GCC 12 destroys a capturing lambda made inside a co_await expression twice.)
+QCoro::Task<> drive()
+{
+    KioskPage *page = nullptr;
+    const std::function<bool()> signedIn = [&] { return (page = findPage()) != nullptr; };
+    co_await waitFor("the kiosk page after sign-in", signedIn, 90000);
+    QTest::mouseClick(page->intro(), Qt::LeftButton, {}, page->intro()->rect().center());
+    const std::function<bool()> middleShown = [&] { return goodsStill(page); };
+    co_await waitFor("the middle group's goods", middleShown);
+
+    // A group other than the middle one.
+    KioskGroupTabs *tabs = page->header()->tabs();
+    const auto first = page->body()->selectedGroup();
+    const std::optional<kiosk::KioskGroup> tapped = tabs->groupAt(0);
+    if (!tapped || tapped == first)
+        giveUp(QStringLiteral("no second group on the strip"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tileRect(0).center().toPoint());
+    const std::function<bool()> tappedShown = [&] { return page->body()->selectedGroup() == tapped && goodsStill(page); };
+    co_await waitFor("the tapped group's goods", tappedShown);
+    say(QStringLiteral("group ") + tapped->id->toHex());
+
+    KioskGoodsGrid *grid = page->body()->grid();
+    for (int i : {2, 0, 1}) {
+        const core::KioskGood &good = page->body()->goods()[size_t(i)];
+        say(QStringLiteral("tapped ") + good.id->toHex());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(i).center().toPoint());
+    }
+    const std::function<bool()> threeLines = [&] { return page->basket() && page->basket()->lines().size() == 3; };
+    co_await waitFor("three lines in the basket", threeLines);
+    for (const auto &line : page->basket()->lines())
+        say(QStringLiteral("line %1 %2").arg(kiosk::idText(line.goodID)).arg(line.count));
+
+    // The admin's gesture: a finger held on the strip.
+    const QPoint hold = tabs->rect().center();
+    QTest::mousePress(tabs, Qt::LeftButton, {}, hold);
+    const std::function<bool()> menuOpen = [&] { return page->header()->adminMenu() != nullptr; };
+    co_await waitFor("the admin menu", menuOpen, 10000);
+    QTest::mouseRelease(tabs, Qt::LeftButton, {}, hold);
+    AdminMenu *menu = page->header()->adminMenu();
+    QTest::keyClicks(menu->passwordBox()->editor(), QStringLiteral("1234"));
+    QTest::mouseClick(menu->exitButton(), Qt::LeftButton);
+    QAbstractButton *yes = nullptr;
+    const std::function<bool()> asked = [&] {
+        auto *host = widgets::OverlayHost::of(page);
+        auto *top = host ? host->topDialog() : nullptr;
+        yes = top && top->panel() ? top->panel()->findChild<QAbstractButton *>(QStringLiteral("yesButton")) : nullptr;
+        return yes != nullptr;
+    };
+    co_await waitFor("the exit question", asked);
+    say(QStringLiteral("exit asked"));
+    yes->click(); // the application ends with 0
+}
+
+} // namespace
+
+class TestWholeKiosk : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        test::setUpTestCase();
+        if (!test::onlyLoopback())
+            QSKIP("the whole client runs discovery: only inside a loopback-only network namespace");
+    }
+
+    void customerFillsTheBasketAndTheAdminExits()
+    {
+        test::SimulatedShop shop;
+        QVERIFY(shop.start());
+        sim::SimServer &sim = shop.sim;
+        test::KioskHome home;
+        QVERIFY(home.prepare(QCoreApplication::applicationFilePath(), "brelo-kiosk", sim));
+
+        QProcess kiosk;
+        kiosk.setProcessEnvironment(home.environment());
+        kiosk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        kiosk.start(home.program, {QStringLiteral("--kiosk-drive")});
+        QVERIFY(kiosk.waitForStarted(10000));
+        // The simulator answers from this process's event loop: wait on it, never block.
+        QTRY_VERIFY_WITH_TIMEOUT(kiosk.state() == QProcess::NotRunning, 200000);
+        const bool ended = kiosk.state() == QProcess::NotRunning;
+        const QStringList said = QString::fromUtf8(kiosk.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        if (!ended)
+            kiosk.kill();
+        QVERIFY2(ended && kiosk.exitStatus() == QProcess::NormalExit, qPrintable(said.join('\n') + '\n' + home.log()));
+        QVERIFY2(kiosk.exitCode() == 0, qPrintable(said.join('\n') + '\n' + home.log()));
+
+        QStringList tapped, lines;
+        for (const QString &line : said) {
+            if (line.startsWith("tapped "))
+                tapped << line.mid(7);
+            else if (line.startsWith("line "))
+                lines << line.mid(5);
+        }
+        QCOMPARE(tapped.size(), 3);
+        QCOMPARE(lines, QStringList({tapped[0] + " 1", tapped[1] + " 1", tapped[2] + " 1"}));
+        QVERIFY(said.contains("exit asked"));
+        // Each tap was one lookup of its good on the server, and the password went once, as typed.
+        const auto lookups = sim.requestsTo("Good/getGoodById");
+        QCOMPARE(lookups.size(), qsizetype(3));
+        QCOMPARE(sim.requestsTo("User/checkAdminPass").size(), qsizetype(1));
+        QCOMPARE(sim.requestsTo("User/checkAdminPass").at(0).body, QByteArray("1234"));
+        // The frame's start loaded the shop's data, the bank list among them.
+        QVERIFY(!sim.requestsTo("Bank/getAll").isEmpty());
+        QVERIFY(!sim.requestsTo("SalesroomInfo/getInfo").isEmpty());
+        QVERIFY2(!home.log().contains("Exception"), qPrintable(home.log()));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--kiosk-drive") == 0) {
+        int qtArgc = 1;
+        app::KioskApplication application(qtArgc, argv);
+        app::startKioskApp();
+        QTimer::singleShot(0, [] { core::launch(drive(), QStringLiteral("Whole kiosk driver")); });
+        return application.exec();
+    }
+    QApplication application(argc, argv);
+    TestWholeKiosk test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_wholekiosk.moc"
