@@ -1,5 +1,7 @@
 #include "settings/groupchecklist.h"
 
+#include "kiosk/quickgoods.h"
+
 namespace brelo::settings {
 
 QList<core::ObjectId> groupIdsWithout(const std::vector<kiosk::KioskGroup> &groups, const QList<core::ObjectId> &leaveOut)
@@ -13,7 +15,7 @@ QList<core::ObjectId> groupIdsWithout(const std::vector<kiosk::KioskGroup> &grou
 
 GroupChecklist::GroupChecklist(core::LocalSettingsStore &store, GroupsFetch fetch, std::function<void()> clearPictures,
                                QObject *parent)
-    : QObject(parent), store_(store), fetch_(fetch ? std::move(fetch) : GroupsFetch(fetchKioskGroups)),
+    : QObject(parent), store_(store), fetch_(fetch ? std::move(fetch) : GroupsFetch(kiosk::fetchQuickGoodsGroups)),
       clearPictures_(std::move(clearPictures))
 {
 }

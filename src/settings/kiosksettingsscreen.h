@@ -14,6 +14,7 @@
 #include "settings/groupchecklist.h"
 #include "settings/languagechange.h"
 #include "settings/printsettings.h"
+#include "settings/settingscards.h"
 #include "settings/settingsservices.h"
 #include "widgets/formtoolbar.h"
 #include "widgets/labelledswitch.h"
@@ -35,10 +36,6 @@ class PrintService;
 }
 
 namespace brelo::settings {
-
-class GroupChecklistView;
-class PrintSettingsView;
-class SettingsCard;
 
 class KioskSettingsScreen : public QWidget {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "core/language.h"
 #include "core/lifetime.h"
 #include "core/modelread.h"
+#include "kiosk/quickgoods.h"
 #include "net/restclient.h"
 #include "net/sharedcalls.h"
 #include "printing/receiptconnection.h"
@@ -130,7 +131,7 @@ QCoro::Task<bool> postKioskSettings(kiosk::KioskDisplaySettings settings)
 PrintSettingsSection::PrintSettingsSection(core::LocalSettingsStore &store, core::DialogPresenter &dialogs,
                                            GroupsFetch fetchGroups, std::function<QStringList()> printers, QObject *parent)
     : QObject(parent), store_(store), dialogs_(dialogs),
-      fetchGroups_(fetchGroups ? std::move(fetchGroups) : GroupsFetch(fetchKioskGroups)),
+      fetchGroups_(fetchGroups ? std::move(fetchGroups) : GroupsFetch(kiosk::fetchQuickGoodsGroups)),
       installedPrinters_(printers ? std::move(printers) : std::function<QStringList()>(printing::installedPrinterNames))
 {
 }

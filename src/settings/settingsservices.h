@@ -42,7 +42,8 @@ public:
     virtual void restartIdleTimer(bool stopOnly) = 0;
 };
 
-// The kiosk's quick goods groups ("QuickGoodsSelection/getAll"); empty on any failure.
+// The kiosk's quick goods groups ("QuickGoodsSelection/getAll"), sorted by name; empty on any
+// failure.
 using GroupsFetch = std::function<QCoro::Task<std::vector<kiosk::KioskGroup>>()>;
 
 struct KioskSettingsServices {
@@ -59,12 +60,8 @@ struct KioskSettingsServices {
     std::function<void()> clearPictures;
     // Drops the receipt and ticket designs the checkout keeps, so the next sale fetches the new ones.
     std::function<void()> dropPrintDesigns;
-    GroupsFetch fetchGroups;             // none: the server's groups
+    GroupsFetch fetchGroups;             // none: the server's groups (kiosk::fetchQuickGoodsGroups)
     std::function<QStringList()> printers; // none: the printers installed on this machine
 };
-
-// Every quick goods group of the kiosk as the server lists it; empty on any failure, logged
-// "Get All Quick Goods Group Exception: ".
-QCoro::Task<std::vector<kiosk::KioskGroup>> fetchKioskGroups();
 
 } // namespace brelo::settings

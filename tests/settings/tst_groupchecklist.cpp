@@ -28,7 +28,7 @@ class TestGroupChecklist : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::SettingsFixture> fx;
-    QStringList groupIds; // the café's groups in server order
+    QStringList groupIds; // the café's groups in the order the kiosk lists them: by name
 
 private slots:
     void initTestCase() { test::setUpTestCase(test::english); }
@@ -36,9 +36,14 @@ private slots:
     {
         test::setUpTest();
         fx = std::make_unique<test::SettingsFixture>();
-        groupIds.clear();
+        std::vector<std::pair<QString, QString>> named;
         for (const auto &group : fx->server.sim.shop().data()["quickGroups"])
-            groupIds << QString::fromStdString(group["_id"].get<std::string>());
+            named.emplace_back(QString::fromStdString(group["groupName"].get<std::string>()),
+                               QString::fromStdString(group["_id"].get<std::string>()));
+        std::stable_sort(named.begin(), named.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        groupIds.clear();
+        for (const auto &[name, id] : named)
+            groupIds << id;
     }
     void cleanup() { fx.reset(); }
 
