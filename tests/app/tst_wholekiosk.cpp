@@ -1,8 +1,10 @@
 // The whole client, as main starts it, used as a customer and an admin would: the kiosk signs in to
 // brelo-sim by itself, a touch starts it, a group is tapped, then three goods, and the basket holds
 // three lines in tap order; the admin menu, opened by holding the group strip, takes the sample's
-// password and opens the settings page, whose Close brings the kiosk page back with its idle timer
-// running; the menu then takes the password again and ends the application.
+// password and opens the settings page; there the language goes to English and back to Persian (the
+// page drawn again in place, the kiosk page behind it made anew, its idle timer stopped), and Close
+// brings the new kiosk page with its idle timer running; the menu then takes the password again and
+// ends the application. A first sign-in puts the settings page up before there is a kiosk page.
 //
 // The test binary plays both sides. Run with --kiosk-drive from a copy in the kiosk's own folder, it
 // is the kiosk (the real startKioskApp) with a driver that touches the screens through their widgets
@@ -23,6 +25,7 @@
 #include "kiosk/ui/kioskintroscreen.h"
 #include "kiosk/ui/kioskpage.h"
 #include "settings/kiosksettingsscreen.h"
+#include "settings/settingscards.h"
 #include "sim/server/eventportserver.h"
 #include "sim/server/simserver.h"
 #include "support/testenv.h"
@@ -33,6 +36,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -74,6 +78,15 @@ QCoro::Task<> waitFor(const char *what, std::function<bool()> condition, int ms 
     }
 }
 
+int visiblePages()
+{
+    int n = 0;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *page = qobject_cast<KioskPage *>(w); page && page->isVisible())
+            ++n;
+    return n;
+}
+
 KioskPage *findPage()
 {
     for (QWidget *w : QApplication::allWidgets())
@@ -111,6 +124,20 @@ QCoro::Task<> openAdminMenu(KioskPage *page, AdminMenu **menu)
     co_await waitFor("the admin menu", menuOpen, 10000);
     QTest::mouseRelease(tabs, Qt::LeftButton, {}, hold);
     *menu = page->header()->adminMenu();
+}
+
+// The Yes of the question on top of `over`'s window.
+QCoro::Task<> answerYes(QWidget *over)
+{
+    QAbstractButton *yes = nullptr;
+    const std::function<bool()> asked = [&] {
+        auto *host = widgets::OverlayHost::of(over);
+        auto *top = host ? host->topDialog() : nullptr;
+        yes = top && top->panel() ? top->panel()->findChild<QAbstractButton *>(QStringLiteral("yesButton")) : nullptr;
+        return yes != nullptr;
+    };
+    co_await waitFor("a question", asked);
+    yes->click();
 }
 
 // The customer and then the admin, through the kiosk's own widgets. (Each condition is named
@@ -159,14 +186,40 @@ QCoro::Task<> drive()
     };
     co_await waitFor("the settings page", settingsShown);
     say(QStringLiteral("settings open, idle timer ") + idleState(page));
+    QPointer<KioskPage> firstPage(page);
+    // To English and back, each after the question's Yes: the page is drawn again in place, the
+    // kiosk page behind it made anew with its idle timer still stopped.
+    for (const auto &[code, firstTitle] : {std::pair{QStringLiteral("en"), QStringLiteral("Delete Group")},
+                                           std::pair{QStringLiteral("fa"), QStringLiteral("حذف گروه")}}) {
+        QTest::mouseClick(settingsPage->languageButton(code), Qt::LeftButton);
+        co_await answerYes(settingsPage);
+        const std::function<bool()> redrawn = [&] {
+            settingsPage = shownSettingsPage();
+            page = findPage();
+            return settingsPage && page && !settingsPage->cards().empty()
+                && settingsPage->cards().front()->title() == firstTitle && settingsPage->languageButton(code)->isChecked();
+        };
+        co_await waitFor("the settings page in the new language", redrawn);
+        say(QStringLiteral("language %1: %2, %3, idle timer %4")
+                .arg(code, settingsPage->cards().front()->title(),
+                     settingsPage->layoutDirection() == Qt::RightToLeft ? QStringLiteral("right to left")
+                                                                        : QStringLiteral("left to right"),
+                     idleState(page)));
+    }
     QTest::mouseClick(settingsPage->toolbar()->closeButton(), Qt::LeftButton);
-    const std::function<bool()> settingsGone = [&] { return !shownSettingsPage() && findPage() == page; };
-    co_await waitFor("the kiosk page after the settings", settingsGone);
-    // The timer starts once the closed page's wait has ended, a moment after the page went.
-    for (int i = 0; i < 100 && !page->idleTimer().running(); ++i)
-        co_await core::sleepFor(core::Clock::system(), std::chrono::milliseconds(20));
+    // The kiosk page on screen once the old ones have gone, its idle timer started when the closed
+    // settings page's wait has ended, a moment after the page went.
+    const std::function<bool()> settingsGone = [&] {
+        page = findPage();
+        return !shownSettingsPage() && page && page != firstPage && visiblePages() == 1 && page->idleTimer().running();
+    };
+    co_await waitFor("the new kiosk page after the settings", settingsGone, 10000);
     say(QStringLiteral("settings closed, idle timer ") + idleState(page));
 
+    // The new page starts at its intro.
+    QTest::mouseClick(page->intro(), Qt::LeftButton, {}, page->intro()->rect().center());
+    const std::function<bool()> started = [&] { return page->header() != nullptr; };
+    co_await waitFor("the kiosk layout again", started);
     co_await openAdminMenu(page, &menu);
     QTest::keyClicks(menu->passwordBox()->editor(), QStringLiteral("1234"));
     QTest::mouseClick(menu->exitButton(), Qt::LeftButton);
@@ -255,6 +308,8 @@ private slots:
         QCOMPARE(tapped.size(), 3);
         QCOMPARE(lines, QStringList({tapped[0] + " 1", tapped[1] + " 1", tapped[2] + " 1"}));
         QVERIFY(said.contains("settings open, idle timer stopped"));
+        QVERIFY(said.contains("language en: Delete Group, left to right, idle timer stopped"));
+        QVERIFY(said.contains(QString::fromUtf8("language fa: حذف گروه, right to left, idle timer stopped")));
         QVERIFY(said.contains("settings closed, idle timer running"));
         QVERIFY(said.contains("exit asked"));
         // Each tap was one lookup of its good on the server.
