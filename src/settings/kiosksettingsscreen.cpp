@@ -401,7 +401,8 @@ QCoro::Task<> showKioskSettings(QWidget *context, KioskSettingsServices services
     options.boxColor = core::backgroundColor();
     options.dimBarrier = false;
     options.barrierDismissible = false;
-    auto *page = new KioskSettingsScreen(std::move(services));
+    // Made inside the window it goes over, so that its rows wrap at that window's width.
+    auto *page = new KioskSettingsScreen(std::move(services), context->window());
     QPointer<widgets::DialogHandle> dialog = widgets::showAppDialog(context, page, options);
     co_await widgets::awaitDialog(dialog);
 }

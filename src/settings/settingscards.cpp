@@ -33,9 +33,27 @@ widgets::ProgressButton *actionButton(const QString &label, std::function<void()
 }
 
 // A box that lays its children out in rows, wrapping at `width`.
+// A box whose rows wrap: it asks for the height of its rows at the width it was given, since the
+// scrolled column lays it out by its minimum height and would cut the rows after the first.
+class WrapBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        if (QLayout *rows = layout()) {
+            const int height = rows->heightForWidth(width());
+            if (height > 0 && height != minimumHeight())
+                setMinimumHeight(height);
+        }
+    }
+};
+
 QWidget *wrappingBox(int width, QWidget *parent, widgets::FlowLayout *&flow)
 {
-    auto *box = new QWidget(parent);
+    auto *box = new WrapBox(parent);
     flow = new widgets::FlowLayout(box, 12);
     flow->setContentsMargins(0, 0, 0, 0);
     box->setMaximumWidth(width);
@@ -49,6 +67,10 @@ widgets::CheckBoxField *groupBox(const kiosk::KioskGroup &group, bool ticked, st
                                            [onTick = std::move(onTick)](std::optional<bool> v) { onTick(v.value_or(false)); },
                                            std::nullopt, parent);
     widgets::keepOwnDigits(box); // a group's name is the server's text
+    // One line per name: a wrapping caption asks for two lines at its own width, and the ticks of a
+    // row would then stand at two heights.
+    for (QLabel *label : box->findChildren<QLabel *>())
+        label->setWordWrap(false);
     return box;
 }
 

@@ -34,9 +34,9 @@ struct OpenPage {
     std::shared_ptr<bool> closedFlag = std::make_shared<bool>(false);
     QPointer<KioskSettingsScreen> page;
 
-    explicit OpenPage(KioskSettingsServices services)
+    explicit OpenPage(KioskSettingsServices services, QSize size = QSize(1366, 900))
     {
-        window.resize(1366, 900);
+        window.resize(size);
         widgets::OverlayHost::ensure(&window);
         window.show();
         core::launch(run(std::move(services), &window, closedFlag), QStringLiteral("test"));
@@ -125,6 +125,35 @@ private slots:
         QTRY_VERIFY(!open->page);
         QCOMPARE(fx->idle.calls, (std::vector<bool>{true, false}));
         QVERIFY(fx->dialogs.questions.empty()); // no Save failed: no question
+    }
+
+    // Every group's tick is on screen: the rows wrap at 60 % of the window the page went over, the
+    // card grows with them, and the ticks of a row stand at one height.
+    void groupTicksWrapInsideTheirCard_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide: one row") << 1366;
+        QTest::newRow("narrow: rows wrap") << 700;
+    }
+    void groupTicksWrapInsideTheirCard()
+    {
+        QFETCH(int, width);
+        OpenPage open(fx->services(), QSize(width, 900));
+        QTRY_VERIFY(open.loaded());
+        QTest::qWait(50);
+        const auto boxes = open.page->groupView()->boxes();
+        QVERIFY(boxes.size() > 4);
+        QWidget *rows = boxes.front()->parentWidget();
+        QCOMPARE(rows->maximumWidth(), int(width * 0.6));
+        QSet<int> tops;
+        for (const auto *box : boxes) {
+            QVERIFY2(rows->rect().contains(box->geometry()), qPrintable(box->checkBox()->text()));
+            QCOMPARE(box->height(), boxes.front()->height());
+            tops << box->y();
+        }
+        QCOMPARE(tops.size() > 1, width < 1000);
+        const QWidget *card = open.page->groupView()->parentWidget();
+        QVERIFY(card->rect().contains(QRect(rows->mapTo(card, QPoint(0, 0)), rows->size())));
     }
 
     void openedWithoutAKioskPage()

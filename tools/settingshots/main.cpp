@@ -1,4 +1,6 @@
-// brelo-settingshots <folder> [theme]: the payment-terminal panel (new, saved, refused, editing a Saman Kish
+// brelo-settingshots <folder> [theme]: the kiosk settings page (its top, its end, all its cards at
+// once, the language question, and the message of a Save after the design list failed to load), the
+// payment-terminal panel (new, saved, refused, editing a Saman Kish
 // and an Iran Kish terminal), its Send Test, delete and Saman Kish key dialogs, and the price-attribute and
 // bank-account pickers (loading and loaded) with the price-range dialog, in Persian and English. The pickers
 // and the bank names come from brelo-sim, run here on 127.0.0.1; nothing is ever sent to a terminal (the
@@ -19,9 +21,11 @@
 #include "payment/serversources.h"
 #include "payment/ui/samankishkeydialog.h"
 #include "payment/ui/terminalpanel.h"
+#include "settings/kiosksettingsscreen.h"
 #include "sim/server/simserver.h"
 #include "widgets/dialogs.h"
 #include "widgets/overlayhost.h"
+#include "widgets/scrollpane.h"
 #include "widgets/textinputdialog.h"
 #include "widgets/widgetstyle.h"
 
@@ -30,6 +34,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -117,6 +123,74 @@ struct PanelScene {
     }
 };
 
+// The app's state as the settings page sees it, without the app: the language stays as the shots
+// set it (the language question is answered No).
+class ShotShell : public settings::AppShell {
+public:
+    QString languageCode() const override { return core::languageCode(core::currentLanguage()); }
+    void setLanguageCode(const QString &) override {}
+    int themeMode() const override { return 1; }
+    void notify() override {}
+};
+
+// The kiosk settings page as the admin menu opens it, over a window of the given size, with a
+// settings file, a terminal file and a key file of its own.
+struct SettingsPageScene {
+    QTemporaryDir dir;
+    core::LocalSettingsStore store{core::AppFolder(dir.path())};
+    SharedBankAccounts banks;
+    PaymentTerminalStore terminals{core::AppFolder(dir.path()), &banks};
+    ShotProtector protector;
+    SamanKishKeyStore key{core::AppFolder(dir.path()), protector};
+    ShotShell shell;
+    QWidget window;
+    QPointer<settings::KioskSettingsScreen> page;
+
+    SettingsPageScene(int width, int height)
+    {
+        core::LocalSettings &s = store.settings();
+        const auto &globals = core::connectionGlobals();
+        s.serverIp = globals.host;
+        s.serverPort = globals.port;
+        s.selectedDbName = globals.databaseName;
+        s.languageCode = core::languageCode(core::currentLanguage());
+        s.receiptPrinterName = QStringLiteral("Thermal 80");
+        window.setLayoutDirection(widgets::uiDirection());
+        window.resize(width, height);
+        widgets::OverlayHost::ensure(&window);
+        window.show();
+        settings::KioskSettingsServices services;
+        services.shell = &shell;
+        services.store = &store;
+        services.terminal.store = &terminals;
+        services.samanKey = &key;
+        services.printers = [] { return QStringList{QStringLiteral("Thermal 80"), QStringLiteral("Office A4")}; };
+        core::launch(settings::showKioskSettings(&window, std::move(services)), QStringLiteral("shot"));
+        page = window.findChild<settings::KioskSettingsScreen *>();
+        waitUntil([this] { return loaded(); }, 10000);
+    }
+    bool loaded() const
+    {
+        if (!page || !page->printSection().loaded() || !page->groupList().groups() || !page->salePricePicker()
+            || !page->salePricePicker()->model().loaded() || !page->terminalPanel() || page->terminalPanel()->showsLoading())
+            return false;
+        auto *picker = qobject_cast<kiosk::ui::BankAccountPicker *>(page->terminalPanel()->bankPicker());
+        return picker && picker->model().accounts().has_value();
+    }
+    void scrollToEnd()
+    {
+        if (auto *pane = page->findChild<widgets::ScrollPane *>())
+            pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
+    }
+    void closeTopDialog()
+    {
+        if (auto *host = widgets::OverlayHost::of(&window))
+            if (auto *top = host->topDialog())
+                top->close(false);
+        settle(2);
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -151,6 +225,37 @@ int main(int argc, char **argv)
         QApplication::setLayoutDirection(widgets::uiDirection());
         net::clearBankListCache();
         shots::Shots shots{folder, core::languageCode(language), {}};
+
+        {
+            // The kiosk's screen size; then all cards at once on a tall window.
+            SettingsPageScene scene(1366, 768);
+            shots.save(&scene.window, QStringLiteral("settings-page-top"));
+            scene.scrollToEnd();
+            shots.save(&scene.window, QStringLiteral("settings-page-end"));
+            const QString other = language == core::Language::Persian ? QStringLiteral("en") : QStringLiteral("fa");
+            scene.page->languageButton(other)->click();
+            shots.save(&scene.window, QStringLiteral("settings-language-question"));
+            scene.closeTopDialog();
+        }
+        {
+            SettingsPageScene scene(1366, 2300);
+            shots.save(&scene.window, QStringLiteral("settings-page-all"));
+        }
+        {
+            // A smaller screen: the groups and the halls wrap onto further rows.
+            SettingsPageScene scene(1024, 768);
+            shots.save(&scene.window, QStringLiteral("settings-page-narrow"));
+        }
+        {
+            server.script(QStringLiteral("PrintDesignSettings/getAll"), sim::ScriptedReply::empty(502));
+            SettingsPageScene scene(1366, 768);
+            auto save = [](settings::KioskSettingsScreen *page) -> QCoro::Task<> { co_await page->saveSettingsScreen(); };
+            core::launch(save(scene.page), QStringLiteral("shot"));
+            waitUntil([&] { return widgets::OverlayHost::of(&scene.window)->topDialog() != nullptr; });
+            shots.save(&scene.window, QStringLiteral("settings-save-design-list-failed"));
+            scene.closeTopDialog();
+            server.clearScripts();
+        }
 
         {
             PanelScene scene;
