@@ -126,17 +126,19 @@ QCoro::Task<> openAdminMenu(KioskPage *page, AdminMenu **menu)
     *menu = page->header()->adminMenu();
 }
 
-// The Yes of the question on top of `over`'s window.
-QCoro::Task<> answerYes(QWidget *over)
+// The Yes of the question on top of `over`'s window; `asked`, when given, is said first.
+QCoro::Task<> answerYes(QWidget *over, QString asked = {})
 {
     QAbstractButton *yes = nullptr;
-    const std::function<bool()> asked = [&] {
+    const std::function<bool()> questionShown = [&] {
         auto *host = widgets::OverlayHost::of(over);
         auto *top = host ? host->topDialog() : nullptr;
         yes = top && top->panel() ? top->panel()->findChild<QAbstractButton *>(QStringLiteral("yesButton")) : nullptr;
         return yes != nullptr;
     };
-    co_await waitFor("a question", asked);
+    co_await waitFor("a question", questionShown);
+    if (!asked.isEmpty())
+        say(asked);
     yes->click();
 }
 
@@ -223,16 +225,7 @@ QCoro::Task<> drive()
     co_await openAdminMenu(page, &menu);
     QTest::keyClicks(menu->passwordBox()->editor(), QStringLiteral("1234"));
     QTest::mouseClick(menu->exitButton(), Qt::LeftButton);
-    QAbstractButton *yes = nullptr;
-    const std::function<bool()> asked = [&] {
-        auto *host = widgets::OverlayHost::of(page);
-        auto *top = host ? host->topDialog() : nullptr;
-        yes = top && top->panel() ? top->panel()->findChild<QAbstractButton *>(QStringLiteral("yesButton")) : nullptr;
-        return yes != nullptr;
-    };
-    co_await waitFor("the exit question", asked);
-    say(QStringLiteral("exit asked"));
-    yes->click(); // the application ends with 0
+    co_await answerYes(page, QStringLiteral("exit asked")); // the application ends with 0
 }
 
 // A first sign-in: the settings page comes over the connection screen before there is a kiosk
