@@ -1,6 +1,7 @@
 // brelo-settingshots <folder> [theme]: the kiosk settings page (its top, its end, all its cards at
-// once, the language question, and the message of a Save after the design list failed to load), the
-// payment-terminal panel (new, saved, refused, editing a Saman Kish
+// once, a narrower screen, the language question, the receipt design's Preview with the receipt a
+// virtual printer on 127.0.0.1 received, as settings-design-test-receipt-<lang>.png, and the message
+// of a Save after the design list failed to load), the payment-terminal panel (new, saved, refused, editing a Saman Kish
 // and an Iran Kish terminal), its Send Test, delete and Saman Kish key dialogs, and the price-attribute and
 // bank-account pickers (loading and loaded) with the price-range dialog, in Persian and English. The pickers
 // and the bank names come from brelo-sim, run here on 127.0.0.1; nothing is ever sent to a terminal (the
@@ -21,7 +22,13 @@
 #include "payment/serversources.h"
 #include "payment/ui/samankishkeydialog.h"
 #include "payment/ui/terminalpanel.h"
+#include "printing/printingplatform.h"
+#include "printing/printservice.h"
+#include "printing/socketprinter.h"
+#include "printing/ui/printpreviewdialog.h"
 #include "settings/kiosksettingsscreen.h"
+#include "settings/settingscards.h"
+#include "sim/printer/virtualprinter.h"
 #include "sim/server/simserver.h"
 #include "widgets/dialogs.h"
 #include "widgets/overlayhost.h"
@@ -144,9 +151,12 @@ struct SettingsPageScene {
     SamanKishKeyStore key{core::AppFolder(dir.path()), protector};
     ShotShell shell;
     QWidget window;
+    std::unique_ptr<printing::PrintService> print;
     QPointer<settings::KioskSettingsScreen> page;
 
-    SettingsPageScene(int width, int height)
+    // printerPort: receipts go to the virtual printer listening there, and the receipt design is
+    // the sample's 80 mm one.
+    SettingsPageScene(int width, int height, std::optional<quint16> printerPort = std::nullopt)
     {
         core::LocalSettings &s = store.settings();
         const auto &globals = core::connectionGlobals();
@@ -165,6 +175,18 @@ struct SettingsPageScene {
         services.terminal.store = &terminals;
         services.samanKey = &key;
         services.printers = [] { return QStringList{QStringLiteral("Thermal 80"), QStringLiteral("Office A4")}; };
+        if (printerPort) {
+            s.receiptPrintDesignID = core::ObjectId::fromHex(QStringLiteral("67a1b2c3d4e5f60600000001"));
+            printing::PrintServiceSetup setup;
+            const quint16 port = *printerPort;
+            setup.receipts.openConnection = [port] {
+                return std::make_unique<test::NamedPrinterConnection>(
+                    [port](const QString &) -> std::optional<quint16> { return port; });
+            };
+            setup.pageRoutes = std::make_shared<printing::WidgetPageRoutes>(&window);
+            print = std::make_unique<printing::PrintService>(std::move(setup));
+            services.printService = print.get();
+        }
         core::launch(settings::showKioskSettings(&window, std::move(services)), QStringLiteral("shot"));
         page = window.findChild<settings::KioskSettingsScreen *>();
         waitUntil([this] { return loaded(); }, 10000);
@@ -245,6 +267,28 @@ int main(int argc, char **argv)
             // A smaller screen: the groups and the halls wrap onto further rows.
             SettingsPageScene scene(1024, 768);
             shots.save(&scene.window, QStringLiteral("settings-page-narrow"));
+        }
+        {
+            // The receipt design's Preview: its dialog, then the receipt the virtual printer got.
+            sim::VirtualReceiptPrinter printer;
+            if (printer.listen()) {
+                SettingsPageScene scene(1366, 768, printer.port());
+                scene.scrollToEnd();
+                settle();
+                if (auto *pane = scene.page->findChild<widgets::ScrollPane *>())
+                    pane->ensureWidgetVisible(scene.page->printView()->previewButton());
+                scene.page->printView()->previewButton()->click();
+                printing::PrintPreviewDialog *preview = nullptr;
+                waitUntil([&] { return (preview = scene.window.findChild<printing::PrintPreviewDialog *>()) != nullptr; }, 20000);
+                shots.save(&scene.window, QStringLiteral("settings-design-preview"));
+                if (preview) {
+                    preview->printButton()->click();
+                    waitUntil([&] { return !printer.jobs().empty(); }, 20000);
+                    if (!printer.jobs().empty())
+                        sim::writeJobFiles(printer.jobs().front(), folder,
+                                           QStringLiteral("settings-design-test-receipt-") + shots.lang);
+                }
+            }
         }
         {
             server.script(QStringLiteral("PrintDesignSettings/getAll"), sim::ScriptedReply::empty(502));
