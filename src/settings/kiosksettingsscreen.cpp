@@ -181,6 +181,9 @@ void KioskSettingsScreen::build()
     layout->addWidget(languageCard(column));
     layout->addStretch(1);
 
+    // The pane sizes the column by the height its cards need at its width: their minimum sizes
+    // (every caption wrapped at its narrowest) would leave a long empty end to scroll through.
+    column->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     content_ = new widgets::ScrollPane(Qt::Vertical, column, nullptr, this);
     frame_->addWidget(content_);
 }

@@ -11,6 +11,7 @@
 #include "widgets/dialogs.h"
 #include "widgets/overlayhost.h"
 #include "widgets/progressbutton.h"
+#include "widgets/scrollpane.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -154,6 +155,24 @@ private slots:
         QCOMPARE(tops.size() > 1, width < 1000);
         const QWidget *card = open.page->groupView()->parentWidget();
         QVERIFY(card->rect().contains(QRect(rows->mapTo(card, QPoint(0, 0)), rows->size())));
+    }
+
+    // On a kiosk's screen the cards are taller than the page: its scrolled column ends with the
+    // last card, not with a long empty stretch sized by every caption wrapped at its narrowest.
+    void scrollingEndsAtTheLastCard()
+    {
+        OpenPage open(fx->services(), QSize(1366, 768));
+        QTRY_VERIFY(open.loaded());
+        QTRY_VERIFY(!open.page->terminalPanel()->showsLoading());
+        QTest::qWait(50);
+        auto *pane = open.page->findChild<widgets::ScrollPane *>();
+        QVERIFY(pane);
+        const QWidget *column = pane->widget();
+        QVERIFY(column->height() > pane->viewport()->height());
+        int end = 0;
+        for (const SettingsCard *card : open.page->cards())
+            end = std::max(end, card->geometry().bottom());
+        QVERIFY2(column->height() - end < 40, qPrintable(QStringLiteral("%1 after %2").arg(column->height()).arg(end)));
     }
 
     void openedWithoutAKioskPage()
