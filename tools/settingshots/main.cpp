@@ -8,6 +8,7 @@
 // Send Test question is answered No). Run it inside a loopback-only namespace (unshare -rn).
 #include "shots/shotarguments.h"
 #include "shots/shotloop.h"
+#include "app/toolkittheme.h"
 #include "core/connectionglobals.h"
 #include "core/language.h"
 #include "core/lifetime.h"
@@ -245,6 +246,9 @@ int main(int argc, char **argv)
     for (auto language : {core::Language::Persian, core::Language::English}) {
         core::setCurrentLanguage(language);
         QApplication::setLayoutDirection(widgets::uiDirection());
+        // The standard controls (radio buttons, check boxes, scroll bars) and the font of the
+        // language, as the app draws them.
+        app::applyToolkitTheme(app::buildToolkitTheme(app::themeBrightness()));
         net::clearBankListCache();
         shots::Shots shots{folder, core::languageCode(language), {}};
 
