@@ -7,6 +7,7 @@
 #include "app/machineid.h"
 #include "app/rootview.h"
 #include "app/salewiring.h"
+#include "app/settingsopener.h"
 #include "app/startup.h"
 #include "app/windowservice.h"
 #include "core/appfolder.h"
@@ -77,7 +78,7 @@ kiosk::ui::KioskPageServices kioskPageServices(KioskServices &s, QPointer<KioskF
             return std::nullopt;
         return kiosk::ui::KioskUser{*id, user->name};
     };
-    // The settings screens come later; until then a granted Settings opens nothing.
+    services.openSettings = [&s](QWidget *context) { return openKioskSettings(s, context, true); };
     services.exitApplication = [frame]() -> QCoro::Task<> {
         if (frame)
             co_await frame->confirmExitApplication();
@@ -185,6 +186,8 @@ void startKioskApp(const KioskAppOptions &options)
             services.updateProgress = &s.updateProgress;
             services.settings = s.connectionSettings.get();
             services.session = &s.session;
+            // Once after the first sign-in, before there is a kiosk page.
+            services.openKioskSettings = [&s] { return openKioskSettings(s, &s.window, false); };
             // The screen shows the kit's dialogs itself and waits on them its own way.
             services.exitProcess = exitProcess;
             auto *screen = new net::ui::ServerConnectionScreen(services, std::move(onConnected));

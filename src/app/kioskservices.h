@@ -5,6 +5,7 @@
 // reaches none of these through a global accessor.
 #include "app/kioskframe.h"
 #include "app/salewiring.h"
+#include "app/settingsopener.h"
 #include "app/windowservice.h"
 #include "kiosk/ui/kioskexitgate.h"
 #include "kiosk/ui/kioskpage.h"
@@ -17,6 +18,7 @@
 #include "net/updater.h"
 #include "payment/paymentdispatcher.h"
 #include "payment/serversources.h"
+#include "settings/kioskpageidletimer.h"
 #include "widgets/widgetdialogpresenter.h"
 
 #include <memory>
@@ -58,6 +60,9 @@ struct KioskServices {
     QPointer<KioskFrame> frame;
     QPointer<kiosk::ui::KioskPage> page;
     kiosk::ui::SettingsScreenState settingsState;
+    // What the settings page reaches of the app: its state, and the idle timer of the page above.
+    AppStateShell settingsShell;
+    settings::KioskPageIdleTimer pageIdleTimer{[this] { return page.data(); }};
     // Asks for the admin password before a new version's exit question.
     std::unique_ptr<kiosk::ui::KioskExitGate> exitGate;
     // The print service and the receipts of the sale (salewiring.h).

@@ -3,6 +3,7 @@
 #include "core/applog.h"
 #include "core/language.h"
 #include "core/lifetime.h"
+#include "core/servernotice.h"
 #include "net/beacon.h"
 #include "net/wirerules.h"
 
@@ -154,7 +155,7 @@ QCoro::Task<> ServerPushListener::runLoop()
                 const bool messageClosed = co_await core::guarded(
                     life_, options_.presenter->showMessage(
                                core::pick(QStringLiteral("ارتباط با سرور..."), QStringLiteral("Connecting to the server...")),
-                               core::pick(QStringLiteral("ارتباط با سرور برقرار نشد!"), QStringLiteral("Could not connect to the server!")),
+                               core::serverUnreachableText().text(),
                                true, false));
                 if (!messageClosed)
                     co_return;

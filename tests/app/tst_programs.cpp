@@ -127,6 +127,37 @@ private slots:
                  QStringList{QFileInfo(program).fileName()});
     }
 
+    // The demo script checks what it is told before it installs or builds anything.
+    void demoScriptChecksItsOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("said"); // texts its output holds
+        QTest::newRow("help") << QStringList{"--help"} << 0
+                              << QStringList{"Usage: scripts/demo", "--for SECONDS", "build/demo/receipts/job-N.png",
+                                             "127.0.0.1:1362", "BreloReceipt", "Sim/script", "dropBeforeReply"};
+        QTest::newRow("seconds not a number") << QStringList{"--for", "soon"} << 2 << QStringList{"demo: --for takes"};
+        QTest::newRow("zero seconds") << QStringList{"--for=0"} << 2 << QStringList{"demo: --for takes"};
+        QTest::newRow("seconds missing") << QStringList{"--for"} << 2 << QStringList{"demo: --for needs"};
+        QTest::newRow("display not a number") << QStringList{"--display", "x"} << 2 << QStringList{"demo: the display is a number"};
+        QTest::newRow("script among other options") << QStringList{"--english", "--sim-script", "{}"} << 2
+                                                    << QStringList{"demo: --sim-script goes alone"};
+        QTest::newRow("script without its map") << QStringList{"--sim-script"} << 2 << QStringList{"takes one JSON map"};
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QStringList{"demo: unknown option '--bogus'"};
+    }
+    void demoScriptChecksItsOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, said);
+        QTemporaryDir folder;
+        const Run run = runIn(folder.path(), QStringLiteral(BRELO_SOURCE_DIR "/scripts/demo"), arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        for (const QString &text : said)
+            QVERIFY2((run.out + run.err).contains(text), qPrintable(text + " not in: " + run.out + run.err));
+        QVERIFY(QDir(folder.path()).isEmpty());
+    }
+
     void kioskTellsItsVersion()
     {
         QTemporaryDir folder;

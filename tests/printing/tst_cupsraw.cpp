@@ -52,6 +52,9 @@ private slots:
         QVERIFY(printer_.listen());
         QVERIFY2(cups_.start(), qPrintable(cups_.output()));
         socket_ = cups_.socket();
+        // Set before libcups reads it on any thread (each thread reads it once); no call of this
+        // test reaches the machine's scheduler.
+        qputenv("CUPS_SERVER", socket_.toLocal8Bit());
         // A raw queue (no driver) that ends at the virtual printer.
         QVERIFY2(cups_.addQueue(queue, QStringLiteral("socket://127.0.0.1:%1").arg(printer_.port())),
                  qPrintable(cups_.lastError()));
@@ -109,6 +112,24 @@ private slots:
         QVERIFY2(presenter.messages[0].text.startsWith(QStringLiteral("Printing Error: Error Code: 10307 \n connect USB "
                                                                       "receipt printer \"") + name + QStringLiteral("\" failed")),
                  qPrintable(presenter.messages[0].text));
+    }
+
+    // The kiosk names no scheduler: libcups asks the one CUPS_SERVER names, which is how the demo
+    // points the kiosk at a scheduler of its own.
+    void theSchedulerComesFromTheEnvironment()
+    {
+        QSignalSpy received(&printer_, &sim::VirtualReceiptPrinter::jobReceived);
+        core::ScaledClock fast(0.01);
+        ReceiptJobChain chain;
+        core::RecordingPresenter presenter;
+        const ReceiptPrintSetup setup{systemReceiptConnections(), &fast, &chain};
+        const bool printed = QCoro::waitFor(
+            enqueueReceiptImagePrint(setup, net::ScreenContext{&presenter, {}}, PixelImage(512, 24), queue));
+        QVERIFY(printed);
+        QVERIFY(presenter.messages.empty());
+        QVERIFY2(received.count() == 1 || received.wait(30000), qPrintable(errorLog()));
+        QVERIFY2(printer_.jobs().back().receipt.ok, qPrintable(printer_.jobs().back().receipt.error));
+        QCOMPARE(printer_.jobs().back().receipt.image.height(), 24);
     }
 
     // The printer list comes from the same scheduler.

@@ -1,10 +1,14 @@
-// brelo-settingshots <folder> [theme]: the payment-terminal panel (new, saved, refused, editing a Saman Kish
+// brelo-settingshots <folder> [theme]: the kiosk settings page (its top, its end, all its cards at
+// once, a narrower screen, the language question, the receipt design's Preview with the receipt a
+// virtual printer on 127.0.0.1 received, as settings-design-test-receipt-<lang>.png, and the message
+// of a Save after the design list failed to load), the payment-terminal panel (new, saved, refused, editing a Saman Kish
 // and an Iran Kish terminal), its Send Test, delete and Saman Kish key dialogs, and the price-attribute and
 // bank-account pickers (loading and loaded) with the price-range dialog, in Persian and English. The pickers
 // and the bank names come from brelo-sim, run here on 127.0.0.1; nothing is ever sent to a terminal (the
 // Send Test question is answered No). Run it inside a loopback-only namespace (unshare -rn).
 #include "shots/shotarguments.h"
 #include "shots/shotloop.h"
+#include "app/toolkittheme.h"
 #include "core/connectionglobals.h"
 #include "core/language.h"
 #include "core/lifetime.h"
@@ -19,9 +23,17 @@
 #include "payment/serversources.h"
 #include "payment/ui/samankishkeydialog.h"
 #include "payment/ui/terminalpanel.h"
+#include "printing/printingplatform.h"
+#include "printing/printservice.h"
+#include "printing/socketprinter.h"
+#include "printing/ui/printpreviewdialog.h"
+#include "settings/kiosksettingsscreen.h"
+#include "settings/settingscards.h"
+#include "sim/printer/virtualprinter.h"
 #include "sim/server/simserver.h"
 #include "widgets/dialogs.h"
 #include "widgets/overlayhost.h"
+#include "widgets/scrollpane.h"
 #include "widgets/textinputdialog.h"
 #include "widgets/widgetstyle.h"
 
@@ -30,6 +42,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -117,6 +131,89 @@ struct PanelScene {
     }
 };
 
+// The app's state as the settings page sees it, without the app: the language stays as the shots
+// set it (the language question is answered No).
+class ShotShell : public settings::AppShell {
+public:
+    QString languageCode() const override { return core::languageCode(core::currentLanguage()); }
+    void setLanguageCode(const QString &) override {}
+    int themeMode() const override { return 1; }
+    void notify() override {}
+};
+
+// The kiosk settings page as the admin menu opens it, over a window of the given size, with a
+// settings file, a terminal file and a key file of its own.
+struct SettingsPageScene {
+    QTemporaryDir dir;
+    core::LocalSettingsStore store{core::AppFolder(dir.path())};
+    SharedBankAccounts banks;
+    PaymentTerminalStore terminals{core::AppFolder(dir.path()), &banks};
+    ShotProtector protector;
+    SamanKishKeyStore key{core::AppFolder(dir.path()), protector};
+    ShotShell shell;
+    QWidget window;
+    std::unique_ptr<printing::PrintService> print;
+    QPointer<settings::KioskSettingsScreen> page;
+
+    // printerPort: receipts go to the virtual printer listening there, and the receipt design is
+    // the sample's 80 mm one.
+    SettingsPageScene(int width, int height, std::optional<quint16> printerPort = std::nullopt)
+    {
+        core::LocalSettings &s = store.settings();
+        const auto &globals = core::connectionGlobals();
+        s.serverIp = globals.host;
+        s.serverPort = globals.port;
+        s.selectedDbName = globals.databaseName;
+        s.languageCode = core::languageCode(core::currentLanguage());
+        s.receiptPrinterName = QStringLiteral("Thermal 80");
+        window.setLayoutDirection(widgets::uiDirection());
+        window.resize(width, height);
+        widgets::OverlayHost::ensure(&window);
+        window.show();
+        settings::KioskSettingsServices services;
+        services.shell = &shell;
+        services.store = &store;
+        services.terminal.store = &terminals;
+        services.samanKey = &key;
+        services.printers = [] { return QStringList{QStringLiteral("Thermal 80"), QStringLiteral("Office A4")}; };
+        if (printerPort) {
+            s.receiptPrintDesignID = core::ObjectId::fromHex(QStringLiteral("67a1b2c3d4e5f60600000001"));
+            printing::PrintServiceSetup setup;
+            const quint16 port = *printerPort;
+            setup.receipts.openConnection = [port] {
+                return std::make_unique<test::NamedPrinterConnection>(
+                    [port](const QString &) -> std::optional<quint16> { return port; });
+            };
+            setup.pageRoutes = std::make_shared<printing::WidgetPageRoutes>(&window);
+            print = std::make_unique<printing::PrintService>(std::move(setup));
+            services.printService = print.get();
+        }
+        core::launch(settings::showKioskSettings(&window, std::move(services)), QStringLiteral("shot"));
+        page = window.findChild<settings::KioskSettingsScreen *>();
+        waitUntil([this] { return loaded(); }, 10000);
+    }
+    bool loaded() const
+    {
+        if (!page || !page->printSection().loaded() || !page->groupList().groups() || !page->salePricePicker()
+            || !page->salePricePicker()->model().loaded() || !page->terminalPanel() || page->terminalPanel()->showsLoading())
+            return false;
+        auto *picker = qobject_cast<kiosk::ui::BankAccountPicker *>(page->terminalPanel()->bankPicker());
+        return picker && picker->model().accounts().has_value();
+    }
+    void scrollToEnd()
+    {
+        if (auto *pane = page->findChild<widgets::ScrollPane *>())
+            pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
+    }
+    void closeTopDialog()
+    {
+        if (auto *host = widgets::OverlayHost::of(&window))
+            if (auto *top = host->topDialog())
+                top->close(false);
+        settle(2);
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -149,8 +246,64 @@ int main(int argc, char **argv)
     for (auto language : {core::Language::Persian, core::Language::English}) {
         core::setCurrentLanguage(language);
         QApplication::setLayoutDirection(widgets::uiDirection());
+        // The standard controls (radio buttons, check boxes, scroll bars) and the font of the
+        // language, as the app draws them.
+        app::applyToolkitTheme(app::buildToolkitTheme(app::themeBrightness()));
         net::clearBankListCache();
         shots::Shots shots{folder, core::languageCode(language), {}};
+
+        {
+            // The kiosk's screen size; then all cards at once on a tall window.
+            SettingsPageScene scene(1366, 768);
+            shots.save(&scene.window, QStringLiteral("settings-page-top"));
+            scene.scrollToEnd();
+            shots.save(&scene.window, QStringLiteral("settings-page-end"));
+            const QString other = language == core::Language::Persian ? QStringLiteral("en") : QStringLiteral("fa");
+            scene.page->languageButton(other)->click();
+            shots.save(&scene.window, QStringLiteral("settings-language-question"));
+            scene.closeTopDialog();
+        }
+        {
+            SettingsPageScene scene(1366, 2300);
+            shots.save(&scene.window, QStringLiteral("settings-page-all"));
+        }
+        {
+            // A smaller screen: the groups and the halls wrap onto further rows.
+            SettingsPageScene scene(1024, 768);
+            shots.save(&scene.window, QStringLiteral("settings-page-narrow"));
+        }
+        {
+            // The receipt design's Preview: its dialog, then the receipt the virtual printer got.
+            sim::VirtualReceiptPrinter printer;
+            if (printer.listen()) {
+                SettingsPageScene scene(1366, 768, printer.port());
+                scene.scrollToEnd();
+                settle();
+                if (auto *pane = scene.page->findChild<widgets::ScrollPane *>())
+                    pane->ensureWidgetVisible(scene.page->printView()->previewButton());
+                scene.page->printView()->previewButton()->click();
+                printing::PrintPreviewDialog *preview = nullptr;
+                waitUntil([&] { return (preview = scene.window.findChild<printing::PrintPreviewDialog *>()) != nullptr; }, 20000);
+                shots.save(&scene.window, QStringLiteral("settings-design-preview"));
+                if (preview) {
+                    preview->printButton()->click();
+                    waitUntil([&] { return !printer.jobs().empty(); }, 20000);
+                    if (!printer.jobs().empty())
+                        sim::writeJobFiles(printer.jobs().front(), folder,
+                                           QStringLiteral("settings-design-test-receipt-") + shots.lang);
+                }
+            }
+        }
+        {
+            server.script(QStringLiteral("PrintDesignSettings/getAll"), sim::ScriptedReply::empty(502));
+            SettingsPageScene scene(1366, 768);
+            auto save = [](settings::KioskSettingsScreen *page) -> QCoro::Task<> { co_await page->saveSettingsScreen(); };
+            core::launch(save(scene.page), QStringLiteral("shot"));
+            waitUntil([&] { return widgets::OverlayHost::of(&scene.window)->topDialog() != nullptr; });
+            shots.save(&scene.window, QStringLiteral("settings-save-design-list-failed"));
+            scene.closeTopDialog();
+            server.clearScripts();
+        }
 
         {
             PanelScene scene;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# settings-shots.sh <build> <out> [theme]: pictures of the payment-terminal panel, its dialogs and the
+# settings-shots.sh <build> <out> [theme]: pictures of the kiosk settings page, the payment-terminal panel, its dialogs and the
 # server pickers in Persian and English (brelo-settingshots, offscreen). Runs itself inside a
 # loopback-only network namespace: the simulator it starts listens on 127.0.0.1 only, and no
 # terminal is ever called.

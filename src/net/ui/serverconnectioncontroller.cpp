@@ -31,7 +31,6 @@ core::TextPair fiscalYearListFailedText()
 
 namespace {
 
-QString notConnectedText() { return pick(QStringLiteral("ارتباط با سرور برقرار نشد!"), QStringLiteral("Could not connect to the server!")); }
 QString warningTitle() { return pick(QStringLiteral("هشدار"), QStringLiteral("Warning")); }
 
 
@@ -106,7 +105,7 @@ QCoro::Task<> ServerConnectionController::takeServer(std::optional<DiscoveredSer
     if (!server) {
         settings_.setServerChosen(false);
         ui_.setOkState(ButtonState::inactive);
-        ui_.setConnectState(ButtonState::fail, notConnectedText());
+        ui_.setConnectState(ButtonState::fail, core::serverUnreachableText().text());
         ui_.choicesChanged();
         co_await openConnectionDiagnostics();
         co_return;

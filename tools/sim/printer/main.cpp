@@ -1,11 +1,13 @@
 // brelo-printer-sim: a virtual ESC/POS receipt printer.
-//   --listen PORT --out DIR    take jobs on 127.0.0.1:PORT (one connection a job) into DIR/job-N.*
+//   --listen PORT --out DIR    take jobs on 127.0.0.1:PORT (one connection a job) into DIR/job-N.*,
+//                              N going on after the jobs already there
 //   --decode FILE --png OUT [--json OUT]    decode one job from a file
 #include "sim/printer/virtualprinter.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -18,7 +20,7 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("A virtual ESC/POS receipt printer: decodes raster receipts into PNG and JSON."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("listen"), QStringLiteral("Take jobs on 127.0.0.1 at this port (0: any free one)."), QStringLiteral("port")});
-    parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for job-N.bin, .png and .json."), QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for job-N.bin, .png and .json (N goes on after the jobs already there)."), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("decode"), QStringLiteral("Decode one job from this file."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("png"), QStringLiteral("Where --decode writes the picture."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("json"), QStringLiteral("Where --decode writes the summary."), QStringLiteral("file")});
@@ -62,10 +64,15 @@ int main(int argc, char **argv)
     out << "virtual receipt printer on 127.0.0.1:" << printer.port() << Qt::endl;
     QObject::connect(&printer, &VirtualReceiptPrinter::jobReceived, &printer, [&](int index) {
         const auto &job = printer.jobs()[size_t(index)];
-        out << "job " << index + 1 << ": " << job.bytes.size() << " bytes, "
+        const QString stem = printer.jobFileStem(index);
+        out << (stem.isEmpty() ? QStringLiteral("job %1").arg(index + 1) : QFileInfo(stem).fileName()) << ": "
+            << job.bytes.size() << " bytes, "
             << (job.receipt.ok ? QStringLiteral("%1 x %2 dots").arg(job.receipt.widthDots).arg(job.receipt.image.height())
-                               : QStringLiteral("unreadable: ") + job.receipt.error)
-            << Qt::endl;
+                               : QStringLiteral("unreadable: ") + job.receipt.error);
+        if (!stem.isEmpty())
+            out << (job.receipt.image.isNull() ? QStringLiteral(", in ") + stem + QStringLiteral(".json")
+                                               : QStringLiteral(", picture ") + stem + QStringLiteral(".png"));
+        out << Qt::endl;
     });
     return app.exec();
 }

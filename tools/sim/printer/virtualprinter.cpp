@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTcpSocket>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -44,6 +47,25 @@ VirtualReceiptPrinter::VirtualReceiptPrinter(QObject *parent) : QObject(parent)
     connect(&server_, &QTcpServer::newConnection, this, &VirtualReceiptPrinter::accept);
 }
 
+void VirtualReceiptPrinter::setOutputFolder(const QString &folder)
+{
+    folder_ = folder;
+    firstNumber_ = 1;
+    if (folder.isEmpty())
+        return;
+    static const QRegularExpression jobFile(QStringLiteral("^job-([0-9]{1,9})\\."));
+    for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+        const QRegularExpressionMatch m = jobFile.match(name);
+        if (m.hasMatch())
+            firstNumber_ = std::max(firstNumber_, m.captured(1).toInt() + 1);
+    }
+}
+
+QString VirtualReceiptPrinter::jobFileStem(int index) const
+{
+    return folder_.isEmpty() ? QString() : QDir(folder_).filePath(QStringLiteral("job-%1").arg(firstNumber_ + index));
+}
+
 bool VirtualReceiptPrinter::listen(quint16 port) { return server_.listen(QHostAddress::LocalHost, port); }
 
 void VirtualReceiptPrinter::accept()
@@ -65,7 +87,7 @@ void VirtualReceiptPrinter::accept()
             socket->deleteLater();
             const int index = int(jobs_.size()) - 1;
             if (!folder_.isEmpty())
-                writeJobFiles(jobs_.back(), folder_, QStringLiteral("job-%1").arg(index + 1));
+                writeJobFiles(jobs_.back(), folder_, QFileInfo(jobFileStem(index)).fileName());
             emit jobReceived(index);
         });
     }

@@ -25,8 +25,11 @@ public:
     // 127.0.0.1 only; port 0 picks a free one.
     bool listen(quint16 port = 0);
     quint16 port() const { return server_.serverPort(); }
-    // Each job also goes to job-N.* there ("" keeps them in memory only).
-    void setOutputFolder(const QString &folder) { folder_ = folder; }
+    // Each job also goes to job-N.* there ("" keeps them in memory only), numbered on after the
+    // jobs already in the folder, so a second run of the demo keeps the first run's receipts.
+    void setOutputFolder(const QString &folder);
+    // The path of job `index` without its extension ("" without an output folder).
+    QString jobFileStem(int index) const;
     const std::vector<PrintedJob> &jobs() const { return jobs_; }
 
 signals:
@@ -38,6 +41,7 @@ private:
     void accept();
     QTcpServer server_;
     QString folder_;
+    int firstNumber_ = 1;
     std::vector<PrintedJob> jobs_;
 };
 

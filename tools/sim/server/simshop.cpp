@@ -327,6 +327,13 @@ ScriptedReply SimShop::routeShop(const QString &path, const Json *body, const QB
                 prices.push_back(a);
         return jsonReply(prices);
     }
+    if (path == QLatin1String("GoodGroupAttribute/getAllCodeAtbs")) {
+        Json codes = Json::array();
+        for (const auto &a : attributes())
+            if (a.value("isCode", false))
+                codes.push_back(a);
+        return jsonReply(codes);
+    }
     if (path == QLatin1String("Good/getGoodByIDs")) {
         Json goods = Json::array();
         if (body && body->is_array())
@@ -357,6 +364,13 @@ ScriptedReply SimShop::routeShop(const QString &path, const Json *body, const QB
     }
     if (path == QLatin1String("QuickGoodsSelection/getKioskSettings"))
         return jsonReply(data_.value("kioskSettings", Json::object()));
+    if (path == QLatin1String("QuickGoodsSelection/saveKioskSettings")) {
+        // Kept while the simulator runs, so the next getKioskSettings gives back what was saved.
+        if (!body || !body->is_object())
+            return jsonReply(Json{{"message", "missingParameters"}, {"data", nullptr}}, 203);
+        data_["kioskSettings"] = *body;
+        return jsonReply(Json{{"message", nullptr}, {"data", nullptr}});
+    }
     if (path == QLatin1String("PrintDesignSettings/getDesign")) {
         if (const Json *design = findById("printDesigns", rawText(raw)))
             return jsonReply(*design);
