@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPersistentModelIndex>
+#include <QtMath>
 
 namespace brelo::widgets {
 
@@ -115,7 +116,8 @@ int GridDelegate::naturalWidth(const QModelIndex &index) const
     int content = 0;
     switch (c.kind) {
     case Kind::Text:
-        content = QFontMetrics(font_).horizontalAdvance(c.text);
+        // The exact advance, rounded up: the integer one can fall short of what eliding measures.
+        content = qCeil(QFontMetricsF(font_).horizontalAdvance(c.text)) + 1;
         break;
     case Kind::Editor:
         content = editorWidth;

@@ -3,6 +3,7 @@
 #include "support/testenv.h"
 #include "widgets/choicefields.h"
 #include "widgets/datagrid.h"
+#include "widgets/griddelegate.h"
 #include "widgets/gridheaderstrip.h"
 #include "widgets/gridmodel.h"
 #include "widgets/textbox.h"
@@ -20,6 +21,7 @@
 #include <QScrollBar>
 #include <QScroller>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -333,6 +335,34 @@ private slots:
         QCOMPARE(grid->columnWidth("name"), wide);
         grid->setHeaderOptions(false, false);
         QCOMPARE(grid->columnWidth("count"), count);
+    }
+
+    // A column measured for its widest text shows that text whole: the measure and the eliding
+    // agree to the fraction of a pixel (Persian amounts were cut to "۲,۵۳۰,۰...").
+    void aMeasuredTextIsNeverElided()
+    {
+        const QString persianDigits = QStringLiteral("۰۱۲۳۴۵۶۷۸۹");
+        QStringList texts;
+        for (qint64 amount = 1530000; texts.size() < 48; amount += 1430000) {
+            QString grouped = QLocale(QLocale::English).toString(amount);
+            texts << grouped;
+            for (QChar &ch : grouped)
+                if (ch.isDigit())
+                    ch = persianDigits.at(ch.digitValue());
+            texts << grouped;
+        }
+        const QFontMetrics metrics(brelo::core::primaryTextStyle().font());
+        QStringList cut;
+        for (const QString &text : texts) {
+            GridOptions o;
+            o.columns = {{"name", gridColumn("N", "str")}, {"other", gridColumn("O", "str")}};
+            o.rows = makeGridRows({{{"name", text}, {"other", "x"}}});
+            auto grid = makeGrid(o);
+            const int room = int(grid->columnWidth("name")) - 2 * GridDelegate::cellPadding;
+            if (metrics.elidedText(text, Qt::ElideRight, room) != text)
+                cut << text;
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
     }
 
     void unreadableColumnFileKeepsColumns()
