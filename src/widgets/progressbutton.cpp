@@ -159,6 +159,15 @@ ProgressButton::ProgressButton(ProgressButtonOptions options, QWidget *parent)
         fx->setOpacity(1.0);
 }
 
+void ProgressButton::showEvent(QShowEvent *event)
+{
+    QAbstractButton::showEvent(event);
+    // With an application style sheet that names a font family, a style sheet set on an ancestor
+    // polishes the caption's labels again and gives them the application's font size: the
+    // caption's own size goes back on when the button shows.
+    rebuildCaption();
+}
+
 QSize ProgressButton::sizeHint() const
 {
     return {qRound(shownWidth_), qRound(options_.height)};

@@ -2,6 +2,8 @@
 #include "support/testenv.h"
 #include "widgets/progressbutton.h"
 #include <QLabel>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QtTest>
 #include <cstdlib>
 #include <map>
@@ -43,6 +45,7 @@ private slots:
     void captions_data();
     void captions();
     void tapsAndWidth();
+    void captionSizeSurvivesTheAppStyleSheet();
     void colourTransitions_data();
     void colourTransitions();
 };
@@ -118,6 +121,49 @@ void TestProgressButton::captions()
     QCOMPARE(model.currentCaption().detail, detail);
     QCOMPARE(model.currentCaption().detailSize, detailSize);
     QVERIFY(!model.currentCaption().useOwnLabel);
+}
+
+// The app's style sheet names a font family for every widget ("*{font-family:...}"); when a screen
+// then gives one of its own panels a style sheet, Qt polishes the caption again with the app's font
+// size. The caption keeps the size its state asked for.
+void TestProgressButton::captionSizeSurvivesTheAppStyleSheet()
+{
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("*{font-family:\"%1\";}").arg(QApplication::font().family()));
+    const QFont appFont = QApplication::font();
+    QFont small(appFont.family());
+    small.setPixelSize(14);
+    QApplication::setFont(small);
+    const QString styleBefore = QApplication::style()->name();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const core::TextStyle big{Qt::white, 43, 600};
+    // The screen is already up when the button is made in it, as a review screen over the kiosk.
+    QWidget window;
+    window.resize(500, 200);
+    window.show();
+    const bool exposed = QTest::qWaitForWindowExposed(&window);
+    ProgressButtonOptions options;
+    options.label = QStringLiteral("Pay");
+    options.width = 390;
+    options.height = 130;
+    auto *button = new ProgressButton(options, &window);
+    button->setState(ProgressButtonState::idle, QStringLiteral("Pay"), big);
+    // The screen styles a panel of its own by name after its buttons are made.
+    window.setStyleSheet(QStringLiteral("#payablePanel { border-radius: 16px; }"));
+    button->show();
+    QTest::qWait(20);
+    QLabel *heading = nullptr;
+    for (QLabel *label : button->findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("Pay"))
+            heading = label;
+    const QFont shown = heading ? heading->font() : QFont();
+    qApp->setStyleSheet(before);
+    QApplication::setFont(appFont);
+    QApplication::setStyle(QStyleFactory::create(styleBefore));
+    QVERIFY(exposed);
+    QVERIFY(heading);
+    QCOMPARE(shown.pixelSize(), big.font().pixelSize());
+    QCOMPARE(shown.pointSizeF(), big.font().pointSizeF());
 }
 
 void TestProgressButton::tapsAndWidth()

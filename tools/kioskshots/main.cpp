@@ -10,6 +10,7 @@
 #include "core/connectionglobals.h"
 #include "core/language.h"
 #include "core/localsettings.h"
+#include "app/toolkittheme.h"
 #include "core/theme.h"
 #include "kiosk/completion.h"
 #include "kiosk/pendingsalejournal.h"
@@ -119,6 +120,8 @@ int main(int argc, char **argv)
     for (auto language : {core::Language::Persian, core::Language::English}) {
         core::setCurrentLanguage(language);
         QApplication::setLayoutDirection(widgets::uiDirection());
+        // The standard controls and the font of the language, as the app draws them.
+        app::applyToolkitTheme(app::buildToolkitTheme(app::themeBrightness()));
         net::globalSettingsCache().reset();
         shots::Shots shots{args.folder, core::languageCode(language), QStringLiteral("kiosk-")};
 
