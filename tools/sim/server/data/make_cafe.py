@@ -198,7 +198,7 @@ data = {
          "rectangleFields": None,
          "fieldFields": [{"fieldName": "s|name", "positionX": 10, "positionY": 10},
                          {"fieldName": "i|docNumber", "positionX": 10, "positionY": 40},
-                         {"fieldName": "i|regDate", "positionX": 10, "positionY": 60}],
+                         {"fieldName": "i|regDate", "positionX": 10, "positionY": 60, "valueType": "d"}],
          "textFields": [{"positionX": 10, "positionY": 90, "text": "با تشکر از خرید شما"}],
          "atbFields": None, "differencePricePercentage": None},
     ],
