@@ -147,7 +147,8 @@ SaleTimes oneSale()
     return times;
 }
 
-void BM_PayToAmountAtTerminal(benchmark::State &state)
+// One sale per iteration, timed by one of its steps.
+void timeSaleStep(benchmark::State &state, double SaleTimes::*step)
 {
     double worst = 0;
     for (auto _ : state) {
@@ -156,27 +157,16 @@ void BM_PayToAmountAtTerminal(benchmark::State &state)
             state.SkipWithError("the sale did not finish");
             break;
         }
-        worst = std::max(worst, t.payToTerminalMs);
-        state.SetIterationTime(t.payToTerminalMs / 1000.0);
+        worst = std::max(worst, t.*step);
+        state.SetIterationTime(t.*step / 1000.0);
     }
     state.counters["worst_ms"] = worst;
 }
+
+void BM_PayToAmountAtTerminal(benchmark::State &state) { timeSaleStep(state, &SaleTimes::payToTerminalMs); }
 BENCHMARK(BM_PayToAmountAtTerminal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void BM_ApprovalToFirstReceiptByte(benchmark::State &state)
-{
-    double worst = 0;
-    for (auto _ : state) {
-        const SaleTimes t = oneSale();
-        if (!t.ok) {
-            state.SkipWithError("the sale did not finish");
-            break;
-        }
-        worst = std::max(worst, t.approvalToReceiptMs);
-        state.SetIterationTime(t.approvalToReceiptMs / 1000.0);
-    }
-    state.counters["worst_ms"] = worst;
-}
+void BM_ApprovalToFirstReceiptByte(benchmark::State &state) { timeSaleStep(state, &SaleTimes::approvalToReceiptMs); }
 BENCHMARK(BM_ApprovalToFirstReceiptByte)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 core::Json receiptDesign()

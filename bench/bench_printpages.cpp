@@ -2,6 +2,7 @@
 // points and the PDF pages with embedded fonts), the PDF pages alone from the composed page, and a
 // row of goods labels with their vector bar codes.
 #include "core/goods.h"
+#include "printbench.h"
 #include "core/helpers.h"
 #include "core/language.h"
 #include "core/theme.h"
@@ -141,15 +142,5 @@ BENCHMARK(BM_LabelRowPdf)->Unit(benchmark::kMillisecond)->Repetitions(5)->Report
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    core::registerAppFonts(QStringLiteral(BRELO_SOURCE_DIR "/assets/fonts"));
-    core::setCurrentLanguage(core::Language::Persian);
-    core::setAppLocale(core::appLocaleForLanguageCode(QStringLiteral("fa")));
-    net::storeInfoCache() = core::emptyStoreInfo();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return brelo::bench::runPrintBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // A 40-line Persian receipt from design to ESC/POS bytes: layout, composing, rendering at the
 // printer's resolution, the box-average resize to 512 dots and the raster. Beside it, the same
 // resize and threshold done by QImage's own smooth scaling, for comparison.
+#include "printbench.h"
 #include "core/helpers.h"
 #include "core/language.h"
 #include "core/theme.h"
@@ -138,15 +139,5 @@ BENCHMARK(BM_QImageScaledResizeAndThreshold)->Arg(203)->Arg(300)->Unit(benchmark
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    core::registerAppFonts(QStringLiteral(BRELO_SOURCE_DIR "/assets/fonts"));
-    core::setCurrentLanguage(core::Language::Persian);
-    core::setAppLocale(core::appLocaleForLanguageCode(QStringLiteral("fa")));
-    net::storeInfoCache() = core::emptyStoreInfo();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return brelo::bench::runPrintBenchmarks(argc, argv);
 }

@@ -8,10 +8,13 @@
 #include "sim/server/eventportserver.h"
 #include "sim/server/simserver.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace brelo::test {
@@ -36,6 +39,14 @@ struct SimulatedShop {
         sim.shop().setEventPort(events.port());
         return true;
     }
+};
+
+// What a run of the kiosk copy left: whether it ended in time, its exit code (-1 when it crashed or
+// was killed) and the lines it printed.
+struct KioskRun {
+    bool ended = false;
+    int exitCode = -1;
+    QStringList said;
 };
 
 struct KioskHome {
@@ -74,6 +85,34 @@ struct KioskHome {
             env.insert("ASAN_OPTIONS", asan.isEmpty() ? QStringLiteral("detect_leaks=0") : asan + QStringLiteral(":detect_leaks=0"));
         return env;
     }
+    // Runs the kiosk copy with `arguments` until it ends or `ms` have passed; this process's event
+    // loop runs meanwhile, because the simulators answer from it. A copy still running then is killed.
+    KioskRun run(const QStringList &arguments, int ms, const QProcessEnvironment &env) const
+    {
+        QProcess kiosk;
+        kiosk.setProcessEnvironment(env);
+        kiosk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        kiosk.start(program, arguments);
+        KioskRun r;
+        if (!kiosk.waitForStarted(10000))
+            return r;
+        QElapsedTimer t;
+        t.start();
+        while (kiosk.state() != QProcess::NotRunning && t.elapsed() < ms) {
+            QEventLoop loop;
+            QTimer::singleShot(5, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        r.ended = kiosk.state() == QProcess::NotRunning;
+        if (!r.ended)
+            kiosk.kill();
+        kiosk.waitForFinished(5000);
+        r.said = QString::fromUtf8(kiosk.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        r.exitCode = r.ended && kiosk.exitStatus() == QProcess::NormalExit ? kiosk.exitCode() : -1;
+        return r;
+    }
+    KioskRun run(const QStringList &arguments, int ms) const { return run(arguments, ms, environment()); }
+
     QString log() const
     {
         QFile f(dir.filePath("app.log"));

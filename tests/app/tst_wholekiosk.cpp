@@ -240,19 +240,9 @@ private slots:
         test::KioskHome home;
         QVERIFY(home.prepare(QCoreApplication::applicationFilePath(), "brelo-kiosk", sim));
 
-        QProcess kiosk;
-        kiosk.setProcessEnvironment(home.environment());
-        kiosk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        kiosk.start(home.program, {QStringLiteral("--kiosk-drive")});
-        QVERIFY(kiosk.waitForStarted(10000));
-        // The simulator answers from this process's event loop: wait on it, never block.
-        QTRY_VERIFY_WITH_TIMEOUT(kiosk.state() == QProcess::NotRunning, 200000);
-        const bool ended = kiosk.state() == QProcess::NotRunning;
-        const QStringList said = QString::fromUtf8(kiosk.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        if (!ended)
-            kiosk.kill();
-        QVERIFY2(ended && kiosk.exitStatus() == QProcess::NormalExit, qPrintable(said.join('\n') + '\n' + home.log()));
-        QVERIFY2(kiosk.exitCode() == 0, qPrintable(said.join('\n') + '\n' + home.log()));
+        const test::KioskRun run = home.run({QStringLiteral("--kiosk-drive")}, 200000);
+        const QStringList &said = run.said;
+        QVERIFY2(run.ended && run.exitCode == 0, qPrintable(said.join('\n') + '\n' + home.log()));
 
         QStringList tapped, lines;
         for (const QString &line : said) {
@@ -295,18 +285,9 @@ private slots:
             QVERIFY(store.save());
         }
 
-        QProcess kiosk;
-        kiosk.setProcessEnvironment(home.environment());
-        kiosk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        kiosk.start(home.program, {QStringLiteral("--kiosk-drive"), QStringLiteral("first-sign-in")});
-        QVERIFY(kiosk.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(kiosk.state() == QProcess::NotRunning, 200000);
-        const bool ended = kiosk.state() == QProcess::NotRunning;
-        const QStringList said = QString::fromUtf8(kiosk.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        if (!ended)
-            kiosk.kill();
-        QVERIFY2(ended && kiosk.exitStatus() == QProcess::NormalExit && kiosk.exitCode() == 0,
-                 qPrintable(said.join('\n') + '\n' + home.log()));
+        const test::KioskRun run = home.run({QStringLiteral("--kiosk-drive"), QStringLiteral("first-sign-in")}, 200000);
+        const QStringList &said = run.said;
+        QVERIFY2(run.ended && run.exitCode == 0, qPrintable(said.join('\n') + '\n' + home.log()));
         QCOMPARE(said, (QStringList{"desk question", "settings before the kiosk page", "kiosk page after the settings"}));
         // The next start is no first sign-in.
         core::LocalSettingsStore store{core::AppFolder(home.dir.path())};

@@ -186,15 +186,15 @@ public:
         QStringList rounds;
         for (const auto &[kind, sim] : terminals)
             rounds << QStringLiteral("%1:%2").arg(kind).arg(sim->port());
-        QProcess kiosk;
         QProcessEnvironment env = home.environment();
         env.insert("CUPS_SERVER", cups.socket());
         env.insert("BRELO_SALE_TERMINALS", rounds.join(QLatin1Char(',')));
-        kiosk.setProcessEnvironment(env);
-        kiosk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        kiosk.start(home.program, {QStringLiteral("--sale-drive")});
         QElapsedTimer t;
         t.start();
+        const KioskRun run = home.run({QStringLiteral("--sale-drive")}, ms, env);
+        ended = run.ended;
+        said = run.said;
+        exitCode = run.exitCode;
         auto spinUntil = [&](const std::function<bool()> &done) {
             while (!done() && t.elapsed() < ms) {
                 QEventLoop loop;
@@ -203,12 +203,6 @@ public:
             }
             return done();
         };
-        ended = spinUntil([&] { return kiosk.state() == QProcess::NotRunning; });
-        if (!ended)
-            kiosk.kill();
-        kiosk.waitForFinished(5000);
-        said = QString::fromUtf8(kiosk.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        exitCode = kiosk.exitStatus() == QProcess::NormalExit ? kiosk.exitCode() : -1;
         return ended && spinUntil([&] { return int(printer.jobs().size()) >= receipts; });
     }
 

@@ -7,10 +7,10 @@
 // played here, so each outcome can be asked for. Run it inside a loopback-only namespace (unshare -rn).
 #include "shots/shotarguments.h"
 #include "shots/shotloop.h"
+#include "app/toolkittheme.h"
 #include "core/connectionglobals.h"
 #include "core/language.h"
 #include "core/localsettings.h"
-#include "app/toolkittheme.h"
 #include "core/theme.h"
 #include "kiosk/completion.h"
 #include "kiosk/pendingsalejournal.h"
