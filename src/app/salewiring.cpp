@@ -1,7 +1,6 @@
 #include "app/salewiring.h"
 
 #include "app/kioskservices.h"
-#include "core/applog.h"
 #include "core/lifetime.h"
 #include "kiosk/pendingsalejournal.h"
 #include "kiosk/ui/kioskpage.h"
@@ -25,13 +24,10 @@ struct Recovery {
     kiosk::PendingSaleRecovery recovery;
 };
 
+// Holds the recovery until it has run; core::launch logs what it throws.
 QCoro::Task<> runRecovery(std::shared_ptr<Recovery> recovery)
 {
-    try {
-        co_await recovery->recovery.run();
-    } catch (const std::exception &e) {
-        core::writeAppLog(QStringLiteral("Pending Sale Recovery Exception: ") + QString::fromUtf8(e.what()));
-    }
+    co_await recovery->recovery.run();
 }
 
 } // namespace
@@ -75,11 +71,10 @@ void lookAtPendingSalesOnce(KioskServices &s, kiosk::ui::KioskPage &page)
     kiosk::CheckoutServices checkout;
     checkout.receipts = s.sale->receipts.get();
     auto recovery = std::make_shared<Recovery>(page, &s.dialogs, checkout);
-    // After the page's first frame, so the questions stand over the kiosk and not over nothing.
-    const QPointer<kiosk::ui::KioskPage> handle(&page);
-    QTimer::singleShot(0, &page, [recovery, handle] {
-        if (handle)
-            core::launch(runRecovery(recovery), QStringLiteral("Pending Sale Recovery"));
+    // After the page's first frame, so the questions stand over the kiosk and not over nothing
+    // (with the page as context: a page gone by then starts nothing).
+    QTimer::singleShot(0, &page, [recovery] {
+        core::launch(runRecovery(recovery), QStringLiteral("Pending Sale Recovery"));
     });
 }
 

@@ -7,7 +7,6 @@
 #include "kiosk/ui/kioskpageservices.h"
 #include "printing/printservice.h"
 
-#include <QPointer>
 #include <memory>
 
 namespace brelo::kiosk::ui {
